@@ -1,0 +1,114 @@
+#include "Launcher.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "Device.h"
+#include "NSBundle.h"
+#include "NSLog.h"
+#include "NSRunLoop.h"
+#include "NSString.h"
+
+namespace {
+const char* kUsage =
+    "usage: velmora --device DIR [--port N] [--drive FILE|-]\n"
+    "  --device DIR   the device root (a copy or a mount of a device's file system)\n"
+    "  --port N       serve the screens on 127.0.0.1:N (default: a free port)\n"
+    "  --drive FILE   work the app with the commands of FILE (- for standard input)\n";
+
+// Ctrl-C and termination stop the main run loop; the loop then returns and the process ends.
+void watchSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::thread([set] {
+        int signal = 0;
+        sigwait(&set, &signal);
+        NSLog("Received signal %i, stopping", signal);
+        NSRunLoop::main()->stop();
+    }).detach();
+}
+}  // namespace
+
+bool Launcher::parse(int argc, char** argv, Options& options, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        if (arg == "--device") {
+            if (!value(options.device)) return false;
+        } else if (arg == "--drive") {
+            if (!value(options.drive)) return false;
+        } else if (arg == "--port") {
+            std::string text;
+            if (!value(text)) return false;
+            char* end = nullptr;
+            long port = std::strtol(text.c_str(), &end, 10);
+            if (!end || *end || port < 0 || port > 65535) {
+                error = "--port needs a port number, not " + text;
+                return false;
+            }
+            options.port = static_cast<int>(port);
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else {
+            error = "unknown argument " + arg;
+            return false;
+        }
+    }
+    if (!options.help && options.device.empty()) {
+        error = "no device given (--device DIR)";
+        return false;
+    }
+    return true;
+}
+
+std::string Launcher::appBundleBeside(const std::string& executable) {
+    char buffer[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    std::string self = n > 0 ? std::string(buffer, static_cast<size_t>(n)) : executable;
+    return NSString::stringByDeletingLastPathComponent(self) + "/Velmora+.app";
+}
+
+int Launcher::main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!parse(argc, argv, options, error)) {
+        std::fprintf(stderr, "velmora: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    try {
+        Device::shared().setRoot(options.device);
+        Device::shared().loadSystemVersion();
+    } catch (const DeviceError& e) {
+        std::fprintf(stderr, "velmora: %s\n", e.what());
+        return 1;
+    }
+    std::string bundle = appBundleBeside(argv[0]);
+    if (::access((bundle + "/Info.plist").c_str(), R_OK) != 0) {
+        std::fprintf(stderr, "velmora: the app bundle is missing: %s\n", bundle.c_str());
+        return 1;
+    }
+    NSBundle::setMainBundleHostPath(bundle);
+    watchSignals();
+    NSLog("Device %@, system version %@", Device::shared().root(), Device::shared().systemVersion());
+    NSRunLoop::main()->run();
+    NSLog("Stopped");
+    return 0;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The command line of velmora: picks the device root, loads its system version, mounts the
+// app bundle and starts the app; Ctrl-C ends it cleanly.
+#include <string>
+
+class Launcher {
+public:
+    struct Options {
+        std::string device;
+        std::string drive;   // a driver script, "-" for standard input
+        int port = 0;
+        bool help = false;
+    };
+    static int main(int argc, char** argv);
+    // Parses the arguments; returns false with a message on a bad one.
+    static bool parse(int argc, char** argv, Options& options, std::string& error);
+    // The app bundle built beside the executable.
+    static std::string appBundleBeside(const std::string& executable);
+};

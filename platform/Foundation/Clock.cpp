@@ -1,0 +1,86 @@
+#include "Clock.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "NSRunLoop.h"
+#include "WorkTracker.h"
+
+Clock& Clock::shared() {
+    static Clock clock;
+    return clock;
+}
+
+void Clock::useManualClock() {
+    Clock& c = shared();
+    std::lock_guard<std::mutex> lock(c.mutex_);
+    c.manual_ = true;
+    c.manualNow_ = 0;
+    c.wallOffset_ = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    if (!c.deadlines_) c.deadlines_ = new std::multiset<double>();
+}
+
+bool Clock::isManual() { return shared().manual_; }
+
+double Clock::now() {
+    if (manual_) return manualNow_.load();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double Clock::wallTime() {
+    if (manual_) return wallOffset_ + now();
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+void Clock::sleepFor(double seconds) {
+    if (!(seconds > 0)) return;
+    if (!manual_) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        return;
+    }
+    waitUntil([] { return false; }, now() + seconds);
+}
+
+bool Clock::waitUntil(const std::function<bool()>& predicate, double deadline) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (predicate()) return true;
+    if (!manual_) {
+        auto realNow = std::chrono::steady_clock::now();
+        double left = deadline - std::chrono::duration<double>(realNow.time_since_epoch()).count();
+        if (std::isinf(deadline)) {
+            changed_.wait(lock, predicate);
+            return true;
+        }
+        if (left <= 0) return predicate();
+        return changed_.wait_for(lock, std::chrono::duration<double>(left), predicate);
+    }
+    if (manualNow_ >= deadline) return predicate();
+    auto entry = deadlines_->insert(deadline);
+    WorkTracker::waitingForClock(true);
+    Clock* self = this;
+    changed_.wait(lock, [&] { return predicate() || self->manualNow_.load() >= deadline; });
+    deadlines_->erase(entry);
+    WorkTracker::waitingForClock(false);
+    return predicate();
+}
+
+void Clock::notify() {
+    { std::lock_guard<std::mutex> lock(mutex_); }
+    changed_.notify_all();
+}
+
+void Clock::advanceTo(double time) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (time > manualNow_) manualNow_ = time;
+    }
+    changed_.notify_all();
+    NSRunLoop::wakeMain();
+}
+
+std::optional<double> Clock::nextWaitDeadline() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!deadlines_ || deadlines_->empty()) return std::nullopt;
+    return *deadlines_->begin();
+}

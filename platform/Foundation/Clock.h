@@ -1,0 +1,41 @@
+#pragma once
+// The one clock of the process. The app runs on the real clock; tests and the scripted driver
+// install a manual clock that only moves when they advance it, so no delay of the system costs
+// real time. Threads that wait on the clock (sleeps, bounded waits) go through it.
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <set>
+
+class Clock {
+public:
+    static Clock& shared();
+    // Replaces the process clock with a manual one starting at 0 (call before any thread starts).
+    static void useManualClock();
+    static bool isManual();
+
+    double now();        // seconds, monotonic
+    double wallTime();   // seconds since 1970
+    // Blocks the calling thread for that many seconds of the clock.
+    void sleepFor(double seconds);
+    // Blocks until predicate() holds or the clock reaches deadline (a time of now()). The
+    // predicate is checked under the clock's lock; whoever changes what it reads calls notify().
+    // Returns the predicate's last answer.
+    bool waitUntil(const std::function<bool()>& predicate, double deadline);
+    void notify();
+
+    // Manual clock only.
+    void advanceTo(double time);
+    std::optional<double> nextWaitDeadline();   // earliest deadline of a waiting thread
+
+private:
+    Clock() = default;
+    bool manual_ = false;
+    std::atomic<double> manualNow_{0};
+    double wallOffset_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::multiset<double>* deadlines_ = nullptr;
+};

@@ -1,0 +1,134 @@
+#include "Device.h"
+
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <deque>
+#include <vector>
+
+#include "NSDictionary.h"
+#include "NSObject.h"
+#include "NSString.h"
+#include "PropertyList.h"
+
+Device& Device::shared() {
+    static Device device;
+    return device;
+}
+
+void Device::setRoot(const std::string& hostRoot) {
+    struct stat st;
+    if (hostRoot.empty() || ::stat(hostRoot.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw DeviceError("device folder not found: " + hostRoot);
+    char real[PATH_MAX];
+    if (!::realpath(hostRoot.c_str(), real)) throw DeviceError("device folder not readable: " + hostRoot);
+    root_ = real;
+}
+
+namespace {
+std::vector<std::string> split(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        if (slash > start) parts.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return parts;
+}
+}  // namespace
+
+// Walks the components of a device path, resolving links against the root. Returns the
+// resolved device path.
+std::string Device::resolve(const std::string& devicePath, bool followFinal) const {
+    std::deque<std::string> pending;
+    for (auto& part : split(devicePath)) pending.push_back(part);
+    std::vector<std::string> done;
+    int links = 0;
+    auto hostOf = [&](const std::vector<std::string>& parts) {
+        std::string p = root_ == "/" ? "" : root_;
+        for (const auto& part : parts) p += "/" + part;
+        return p.empty() ? std::string("/") : p;
+    };
+    while (!pending.empty()) {
+        std::string part = pending.front();
+        pending.pop_front();
+        if (part == ".") continue;
+        if (part == "..") {
+            if (!done.empty()) done.pop_back();
+            continue;
+        }
+        done.push_back(part);
+        bool last = pending.empty();
+        if (last && !followFinal) break;
+        std::string host = hostOf(done);
+        struct stat st;
+        if (::lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
+        if (++links > 40) continue;   // a loop: leave the rest unresolved, the file system will refuse it
+        char target[PATH_MAX];
+        ssize_t n = ::readlink(host.c_str(), target, sizeof target - 1);
+        if (n < 0) continue;
+        target[n] = 0;
+        done.pop_back();
+        if (target[0] == '/') done.clear();
+        auto parts = split(target);
+        for (auto it = parts.rbegin(); it != parts.rend(); ++it) pending.push_front(*it);
+    }
+    std::string out;
+    for (const auto& part : done) out += "/" + part;
+    return out.empty() ? "/" : out;
+}
+
+void Device::mount(const std::string& devicePath, const std::string& hostFolder) {
+    char real[PATH_MAX];
+    std::string host = ::realpath(hostFolder.c_str(), real) ? std::string(real) : hostFolder;
+    mounts_.emplace_back(devicePath, host);
+}
+
+std::string Device::hostPath(const std::string& devicePath, bool followFinal) const {
+    for (const auto& [point, folder] : mounts_) {
+        if (devicePath == point) return folder;
+        if (devicePath.size() > point.size() && devicePath.compare(0, point.size(), point) == 0 &&
+            devicePath[point.size()] == '/')
+            return folder + devicePath.substr(point.size());
+    }
+    if (root_ == "/") return devicePath;
+    std::string absolute = devicePath.empty() || devicePath[0] != '/' ? "/" + devicePath : devicePath;
+    std::string resolved = resolve(absolute, followFinal);
+    return resolved == "/" ? root_ : root_ + resolved;
+}
+
+std::string Device::devicePath(const std::string& hostPath) const {
+    for (const auto& [point, folder] : mounts_) {
+        if (hostPath == folder) return point;
+        if (hostPath.size() > folder.size() && hostPath.compare(0, folder.size(), folder) == 0 &&
+            hostPath[folder.size()] == '/')
+            return point + hostPath.substr(folder.size());
+    }
+    if (root_ == "/") return hostPath;
+    if (hostPath == root_) return "/";
+    if (hostPath.size() > root_.size() && hostPath.compare(0, root_.size(), root_) == 0 && hostPath[root_.size()] == '/')
+        return hostPath.substr(root_.size());
+    return hostPath;
+}
+
+std::string Device::resolveDevicePath(const std::string& devicePath) const { return resolve(devicePath, true); }
+
+void Device::loadSystemVersion() {
+    std::shared_ptr<NSDictionary> plist;
+    try {
+        plist = cast<NSDictionary>(PropertyList::readFile(kSystemVersionPath));
+    } catch (const NSException& e) {
+        throw DeviceError(std::string(kSystemVersionPath) + ": " + e.reason());
+    }
+    if (!plist) throw DeviceError(std::string(kSystemVersionPath) + ": not a dictionary");
+    auto version = cast<NSString>(plist->objectForKey("ProductVersion"));
+    if (!version || version->string().empty())
+        throw DeviceError(std::string(kSystemVersionPath) + ": no ProductVersion");
+    systemVersion_ = version->string();
+}
+
+float Device::systemVersionFloat() const { return NSString::floatValue(systemVersion_); }

@@ -1,0 +1,148 @@
+#include "DispatchQueue.h"
+
+#include <condition_variable>
+#include <vector>
+
+#include "NSRunLoop.h"
+#include "NSThread.h"
+#include "ThreadPool.h"
+#include "WorkTracker.h"
+
+namespace {
+thread_local std::vector<const DispatchQueue*> runningQueues;
+
+struct Running {
+    explicit Running(const DispatchQueue* q) { runningQueues.push_back(q); }
+    ~Running() { runningQueues.pop_back(); }
+};
+}  // namespace
+
+std::shared_ptr<DispatchQueue> DispatchQueue::main() {
+    static auto queue = std::make_shared<DispatchQueue>(Kind::Main, "com.apple.main-thread");
+    return queue;
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::global(Priority priority) {
+    static auto high = std::make_shared<DispatchQueue>(Kind::Global, "com.apple.root.high-priority");
+    static auto normal = std::make_shared<DispatchQueue>(Kind::Global, "com.apple.root.default-priority");
+    static auto low = std::make_shared<DispatchQueue>(Kind::Global, "com.apple.root.low-priority");
+    static auto background = std::make_shared<DispatchQueue>(Kind::Global, "com.apple.root.background-priority");
+    switch (priority) {
+        case Priority::High: return high;
+        case Priority::Low: return low;
+        case Priority::Background: return background;
+        default: return normal;
+    }
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::createSerial(const std::string& label) {
+    auto queue = std::make_shared<DispatchQueue>(Kind::Serial, label);
+    queue->target_ = global(Priority::Default);
+    return queue;
+}
+
+std::string DispatchQueue::currentLabel() {
+    if (!runningQueues.empty()) return runningQueues.back()->label();
+    return NSThread::isMainThread() ? main()->label() : "";
+}
+
+void DispatchQueue::setTarget(std::shared_ptr<DispatchQueue> target) {
+    if (kind_ == Kind::Serial && target) target_ = std::move(target);
+}
+
+bool DispatchQueue::isCurrent() const {
+    if (kind_ == Kind::Main) return NSThread::isMainThread();
+    for (const DispatchQueue* q : runningQueues)
+        if (q == this) return true;
+    return false;
+}
+
+void DispatchQueue::async(std::function<void()> block) { enqueue(std::move(block), true); }
+
+void DispatchQueue::enqueue(std::function<void()> block, bool tracked) {
+    switch (kind_) {
+        case Kind::Main:
+            NSRunLoop::main()->post(std::move(block));
+            return;
+        case Kind::Global: {
+            if (tracked) WorkTracker::begin();
+            auto self = std::static_pointer_cast<DispatchQueue>(shared_from_this());
+            ThreadPool::shared().submit([self, tracked, block = std::move(block)] {
+                {
+                    Running running(self.get());
+                    block();
+                }
+                if (tracked) WorkTracker::end();
+            });
+            return;
+        }
+        case Kind::Serial: {
+            if (tracked) WorkTracker::begin();
+            bool start;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                pending_.push_back([tracked, block = std::move(block)] {
+                    block();
+                    if (tracked) WorkTracker::end();
+                });
+                start = !draining_;
+                draining_ = true;
+            }
+            if (start) {
+                auto self = std::static_pointer_cast<DispatchQueue>(shared_from_this());
+                target_->enqueue([self] { self->drain(); }, false);
+            }
+            return;
+        }
+    }
+}
+
+void DispatchQueue::drain() {
+    Running running(this);
+    for (;;) {
+        std::function<void()> block;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (pending_.empty()) {
+                draining_ = false;
+                return;
+            }
+            block = std::move(pending_.front());
+            pending_.pop_front();
+        }
+        block();
+    }
+}
+
+void DispatchQueue::sync(std::function<void()> block) {
+    if (isCurrent() || (kind_ == Kind::Main && NSThread::isMainThread())) {
+        block();
+        return;
+    }
+    std::mutex doneMutex;
+    std::condition_variable doneSignal;
+    bool done = false;
+    std::exception_ptr failure;
+    async([&] {
+        try {
+            block();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        std::lock_guard<std::mutex> lock(doneMutex);
+        done = true;
+        doneSignal.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(doneMutex);
+    doneSignal.wait(lock, [&] { return done; });
+    if (failure) std::rethrow_exception(failure);
+}
+
+void DispatchQueue::after(double delay, std::function<void()> block) {
+    if (kind_ == Kind::Main) {
+        NSRunLoop::main()->addTimer(delay, std::move(block));
+        return;
+    }
+    auto self = std::static_pointer_cast<DispatchQueue>(shared_from_this());
+    NSRunLoop::main()->addTimer(delay, [self, block = std::move(block)]() mutable { self->async(std::move(block)); });
+}

@@ -1,0 +1,178 @@
+#include "NSRunLoop.h"
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include "Clock.h"
+#include "NSThread.h"
+#include "WorkTracker.h"
+
+std::shared_ptr<NSRunLoop> NSRunLoop::main() {
+    static auto loop = std::make_shared<NSRunLoop>();
+    return loop;
+}
+
+std::shared_ptr<NSRunLoop> NSRunLoop::current() {
+    if (NSThread::isMainThread()) return main();
+    thread_local auto loop = std::make_shared<NSRunLoop>();
+    return loop;
+}
+
+void NSRunLoop::wakeMain() {
+    auto loop = main();
+    { std::lock_guard<std::mutex> lock(loop->mutex_); }
+    loop->wake_.notify_all();
+}
+
+void NSRunLoop::post(std::function<void()> block) {
+    WorkTracker::begin();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        posted_.push_back(std::move(block));
+    }
+    wake_.notify_all();
+}
+
+uint64_t NSRunLoop::addTimer(double delay, std::function<void()> block) {
+    double fireAt = Clock::shared().now() + (delay > 0 ? delay : 0);
+    uint64_t number;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        number = nextTimer_++;
+        timers_.emplace(std::make_pair(fireAt, number), Timer{fireAt, std::move(block), nullptr, std::string(), nullptr});
+    }
+    wake_.notify_all();
+    return number;
+}
+
+void NSRunLoop::cancelTimer(uint64_t timer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = timers_.begin(); it != timers_.end(); ++it)
+        if (it->first.second == timer) {
+            timers_.erase(it);
+            return;
+        }
+}
+
+void NSRunLoop::performAfterDelay(id target, const std::string& selector, id argument, double delay) {
+    double fireAt = Clock::shared().now() + (delay > 0 ? delay : 0);
+    NSObject* raw = target.get();
+    auto block = [target, selector, argument] { target->performSelector(selector, argument); };
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        uint64_t number = nextTimer_++;
+        timers_.emplace(std::make_pair(fireAt, number), Timer{fireAt, block, raw, selector, argument});
+    }
+    wake_.notify_all();
+}
+
+void NSRunLoop::cancelPerforms(NSObject* target, const std::string* selector, NSObject* argument, bool matchArgument) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = timers_.begin(); it != timers_.end();) {
+        const Timer& t = it->second;
+        bool match = t.target && t.target == target && (!selector || t.selector == *selector);
+        if (match && matchArgument) {
+            NSObject* a = t.argument.get();
+            match = a == argument || (a && argument && a->isEqual(argument));
+        }
+        it = match ? timers_.erase(it) : std::next(it);
+    }
+}
+
+double NSRunLoop::nextTimerTime() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return timers_.empty() ? std::numeric_limits<double>::infinity() : timers_.begin()->first.first;
+}
+
+bool NSRunLoop::runDue() {
+    bool ran = false;
+    // Posted blocks first, in order; then the timers that are due.
+    for (;;) {
+        std::function<void()> block;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (posted_.empty()) break;
+            block = std::move(posted_.front());
+            posted_.pop_front();
+        }
+        block();
+        WorkTracker::end();
+        ran = true;
+    }
+    double now = Clock::shared().now();
+    for (;;) {
+        std::function<void()> block;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (timers_.empty() || timers_.begin()->first.first > now) break;
+            block = std::move(timers_.begin()->second.block);
+            timers_.erase(timers_.begin());
+        }
+        block();
+        ran = true;
+        // Blocks posted by a timer run before the next timer, as on the platform.
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!posted_.empty()) return true;
+    }
+    return ran;
+}
+
+bool NSRunLoop::runOnce(double maxWait) {
+    if (runDue()) return true;
+    std::unique_lock<std::mutex> lock(mutex_);
+    double wait = maxWait;
+    if (!Clock::isManual() && !timers_.empty()) {
+        double untilTimer = timers_.begin()->first.first - Clock::shared().now();
+        if (untilTimer < wait) wait = untilTimer;
+    }
+    if (wait > 0 && posted_.empty() && !stopped_)
+        wake_.wait_for(lock, std::chrono::duration<double>(wait));
+    lock.unlock();
+    return runDue();
+}
+
+void NSRunLoop::run() {
+    stopped_ = false;
+    while (!stopped_) runOnce(1.0);
+}
+
+void NSRunLoop::stop() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopped_ = true;
+    }
+    wake_.notify_all();
+}
+
+bool NSRunLoop::runUntilIdle(double realTimeout) {
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeout);
+    for (;;) {
+        while (runDue()) {
+        }
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            bool due = !posted_.empty() ||
+                       (!timers_.empty() && timers_.begin()->first.first <= Clock::shared().now());
+            if (!due && WorkTracker::idle()) return true;
+            if (due) continue;
+            if (std::chrono::steady_clock::now() > giveUp) return false;
+            wake_.wait_for(lock, std::chrono::milliseconds(5));
+        }
+    }
+}
+
+void NSRunLoop::advanceClock(double seconds, double realTimeout) {
+    Clock& clock = Clock::shared();
+    double target = clock.now() + seconds;
+    runUntilIdle(realTimeout);
+    for (;;) {
+        double next = nextTimerTime();
+        if (auto waiter = clock.nextWaitDeadline(); waiter && *waiter < next) next = *waiter;
+        if (next > target) break;
+        clock.advanceTo(next);
+        runUntilIdle(realTimeout);
+    }
+    clock.advanceTo(target);
+    runUntilIdle(realTimeout);
+}

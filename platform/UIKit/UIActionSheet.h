@@ -1,0 +1,48 @@
+#pragma once
+// Action sheets: buttons in the order they were added; the cancel and destructive indexes
+// name buttons among them. A shown sheet stays until a button index dismisses it.
+#include <string>
+#include <vector>
+
+#include "UIView.h"
+
+class UIActionSheet;
+
+class UIActionSheetDelegate {
+public:
+    virtual ~UIActionSheetDelegate() = default;
+    virtual void actionSheetClickedButtonAtIndex(UIActionSheet*, long) {}
+    virtual void actionSheetDidDismissWithButtonIndex(UIActionSheet*, long) {}
+};
+
+class UIActionSheet : public UIView {
+public:
+    static std::shared_ptr<UIActionSheet> make(const std::string& title, const std::shared_ptr<UIActionSheetDelegate>& delegate);
+
+    const std::string& title() const { return title_; }
+    std::shared_ptr<UIActionSheetDelegate> delegate() const { return delegate_.lock(); }
+    long addButtonWithTitle(const std::string& title);
+    const std::vector<std::string>& buttonTitles() const { return buttons_; }
+    long numberOfButtons() const { return static_cast<long>(buttons_.size()); }
+    std::string buttonTitleAtIndex(long index) const;
+    long cancelButtonIndex() const { return cancelIndex_; }
+    void setCancelButtonIndex(long index) { cancelIndex_ = index; }
+    long destructiveButtonIndex() const { return destructiveIndex_; }
+    void setDestructiveButtonIndex(long index) { destructiveIndex_ = index; }
+    bool isVisible() const { return visible_; }
+
+    void showInView(const std::shared_ptr<UIView>& view);
+    void dismissWithClickedButtonIndex(long index, bool animated = true);
+
+    static std::shared_ptr<UIActionSheet> visibleSheet();
+    std::string className() const override { return "UIActionSheet"; }
+
+private:
+    std::string title_;
+    std::weak_ptr<UIActionSheetDelegate> delegate_;
+    std::vector<std::string> buttons_;
+    long cancelIndex_ = -1;
+    long destructiveIndex_ = -1;
+    bool visible_ = false;
+    std::weak_ptr<UIView> host_;
+};

@@ -1,0 +1,80 @@
+#include "UIApplication.h"
+
+#include "ClassRegistry.h"
+#include "NSLog.h"
+#include "NSRunLoop.h"
+
+std::shared_ptr<UIApplication> UIApplication::sharedApplication() {
+    static auto application = std::make_shared<UIApplication>();
+    return application;
+}
+
+UIBackgroundTaskIdentifier UIApplication::beginBackgroundTaskWithExpirationHandler(std::function<void()> handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    UIBackgroundTaskIdentifier task = nextTask_++;
+    tasks_[task] = std::move(handler);
+    return task;
+}
+
+void UIApplication::endBackgroundTask(UIBackgroundTaskIdentifier task) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    tasks_.erase(task);
+}
+
+std::vector<UIBackgroundTaskIdentifier> UIApplication::openBackgroundTasks() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<UIBackgroundTaskIdentifier> out;
+    for (const auto& [task, handler] : tasks_) out.push_back(task);
+    return out;
+}
+
+void UIApplication::expireBackgroundTasks() {
+    std::vector<std::function<void()>> handlers;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto& [task, handler] : tasks_) handlers.push_back(handler);
+    }
+    for (auto& handler : handlers)
+        if (handler) handler();
+}
+
+bool UIApplication::openURL(const std::shared_ptr<NSURL>& url) {
+    if (!url) return false;
+    bool can = canOpenURL(url);
+    std::lock_guard<std::mutex> lock(mutex_);
+    opened_.push_back(url->absoluteString());
+    return can;
+}
+
+bool UIApplication::canOpenURL(const std::shared_ptr<NSURL>& url) {
+    if (!url) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return url->scheme() == "http" || url->scheme() == "https" || schemes_.count(url->scheme()) > 0;
+}
+
+std::vector<std::string> UIApplication::openedURLs() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return opened_;
+}
+
+bool UIApplicationLaunch(const std::string& delegateClassName, std::shared_ptr<NSDictionary> launchOptions) {
+    auto app = UIApplication::sharedApplication();
+    auto cls = NSClassFromString(delegateClassName);
+    id instance = cls ? cls->newInstance() : nullptr;
+    auto delegate = std::dynamic_pointer_cast<UIApplicationDelegate>(instance);
+    if (!delegate) {
+        NSLog("Unable to instantiate the UIApplication delegate of class %@", delegateClassName);
+        return false;
+    }
+    app->setDelegate(instance);
+    delegate->applicationDidFinishLaunchingWithOptions(app.get(), launchOptions);
+    delegate->applicationDidBecomeActive(app.get());
+    return true;
+}
+
+int UIApplicationMain(int, char**, const std::string&, const std::string& delegateClassName,
+                      std::shared_ptr<NSDictionary> launchOptions) {
+    if (!UIApplicationLaunch(delegateClassName, std::move(launchOptions))) return 1;
+    NSRunLoop::main()->run();
+    return 0;
+}
