@@ -1,0 +1,40 @@
+#pragma once
+// Images: from a file, from data, by name in a bundle. The bytes are kept as they came; the
+// size is read from them. JPEG and PNG representations re-encode the pixels.
+#include <string>
+
+#include "CGGeometry.h"
+#include "NSData.h"
+
+class NSBundle;
+
+class UIImage : public NSObject {
+public:
+    // Nil when the data is not an image that can be decoded.
+    static std::shared_ptr<UIImage> imageWithData(const std::shared_ptr<NSData>& data);
+    static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& devicePath);
+    // A PNG of the main bundle by name ("Icon" or "Icon.png"), with "@2x" variants.
+    static std::shared_ptr<UIImage> imageNamed(const std::string& name);
+
+    CGSize size() const { return size_; }    // in points
+    double scale() const { return scale_; }
+    const std::shared_ptr<NSData>& data() const { return data_; }   // the bytes it was made from
+    // The device path it came from, "" when made from data.
+    const std::string& sourcePath() const { return sourcePath_; }
+
+    std::string className() const override { return "UIImage"; }
+
+    UIImage(std::shared_ptr<NSData> data, CGSize pixelSize, double scale, std::string sourcePath)
+        : data_(std::move(data)), size_{pixelSize.width / scale, pixelSize.height / scale}, scale_(scale),
+          sourcePath_(std::move(sourcePath)) {}
+
+private:
+    std::shared_ptr<NSData> data_;
+    CGSize size_;
+    double scale_ = 1;
+    std::string sourcePath_;
+};
+
+// JPEG at a quality from 0 to 1; nil when the image cannot be encoded.
+std::shared_ptr<NSData> UIImageJPEGRepresentation(const std::shared_ptr<UIImage>& image, double quality);
+std::shared_ptr<NSData> UIImagePNGRepresentation(const std::shared_ptr<UIImage>& image);
