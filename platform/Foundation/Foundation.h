@@ -13,6 +13,7 @@
 #include "NSDirectoryEnumerator.h"
 #include "NSError.h"
 #include "NSFileManager.h"
+#include "NSIndexPath.h"
 #include "NSLog.h"
 #include "NSNotification.h"
 #include "NSNotificationCenter.h"
