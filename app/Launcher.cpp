@@ -7,9 +7,14 @@
 #include <cstdlib>
 #include <thread>
 
+#include "AppDelegate.h"
+#include "Clock.h"
 #include "Device.h"
+#include "Driver.h"
+#include "LSApplicationProxy.h"
 #include "NSBundle.h"
 #include "NSLog.h"
+#include "NSNumber.h"
 #include "NSRunLoop.h"
 #include "NSString.h"
 
@@ -33,6 +38,25 @@ void watchSignals() {
         NSLog("Received signal %i, stopping", signal);
         NSRunLoop::main()->stop();
     }).detach();
+}
+
+// The installed apps as the app list and the application proxies show them.
+void logInstalledApps() {
+    auto list = AppDelegate::appList();
+    if (!list) {
+        NSLog("No app list: %@ is missing", std::string(AppDelegate::kAppListLibraryPath));
+        return;
+    }
+    auto apps = list->applications();
+    NSLog("Apps on the device: %lu", apps->count());
+    for (const auto& identifier : apps->allKeys()) {
+        bool system = Numbers::boolValue(list->valueForKeyForDisplayIdentifier("isSystemApplication", identifier));
+        auto proxy = LSApplicationProxy::applicationProxyForIdentifier(identifier);
+        auto bundle = proxy ? proxy->bundleURL() : nullptr;
+        auto data = proxy ? proxy->dataContainerURL() : nullptr;
+        NSLog("App %@ (%@), %@, bundle %@, data %@", list->valueForKeyForDisplayIdentifier("displayName", identifier),
+              identifier, system ? "system" : "user", bundle ? bundle->path() : "none", data ? data->path() : "none");
+    }
 }
 }  // namespace
 
@@ -93,6 +117,8 @@ int Launcher::main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
+    // A driven run keeps time on the manual clock, set before any thread starts.
+    if (!options.drive.empty()) Clock::useManualClock();
     try {
         Device::shared().setRoot(options.device);
         Device::shared().loadSystemVersion();
@@ -108,6 +134,12 @@ int Launcher::main(int argc, char** argv) {
     NSBundle::setMainBundleHostPath(bundle);
     watchSignals();
     NSLog("Device %@, system version %@", Device::shared().root(), Device::shared().systemVersion());
+    logInstalledApps();
+    if (!options.drive.empty()) {
+        int status = Driver::runScript(options.drive, "AppDelegate");
+        NSLog("Stopped");
+        return status;
+    }
     NSRunLoop::main()->run();
     NSLog("Stopped");
     return 0;

@@ -25,3 +25,11 @@ inline CGRect CGRectMake(double x, double y, double w, double h) { return CGRect
 inline CGPoint CGPointMake(double x, double y) { return CGPoint{x, y}; }
 inline CGSize CGSizeMake(double w, double h) { return CGSize{w, h}; }
 inline const CGRect CGRectZero{};
+inline const CGSize CGSizeZero{};
+inline const CGPoint CGPointZero{};
+inline bool CGRectContainsPoint(CGRect r, CGPoint p) {
+    return p.x >= r.minX() && p.x < r.maxX() && p.y >= r.minY() && p.y < r.maxY();
+}
+inline bool CGRectIntersectsRect(CGRect a, CGRect b) {
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}

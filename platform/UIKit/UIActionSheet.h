@@ -12,15 +12,23 @@ class UIActionSheetDelegate {
 public:
     virtual ~UIActionSheetDelegate() = default;
     virtual void actionSheetClickedButtonAtIndex(UIActionSheet*, long) {}
+    virtual void actionSheetWillDismissWithButtonIndex(UIActionSheet*, long) {}
     virtual void actionSheetDidDismissWithButtonIndex(UIActionSheet*, long) {}
 };
 
 class UIActionSheet : public UIView {
 public:
     static std::shared_ptr<UIActionSheet> make(const std::string& title, const std::shared_ptr<UIActionSheetDelegate>& delegate);
+    // With preset buttons (nil-terminated lists become vectors, an empty title means none): the
+    // destructive button first, then the others in order, the cancel button last.
+    static std::shared_ptr<UIActionSheet> make(const std::string& title, const std::shared_ptr<UIActionSheetDelegate>& delegate,
+                                               const std::string& cancelButtonTitle, const std::string& destructiveButtonTitle,
+                                               const std::vector<std::string>& otherButtonTitles);
 
     const std::string& title() const { return title_; }
+    void setTitle(const std::string& title) { title_ = title; }
     std::shared_ptr<UIActionSheetDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::shared_ptr<UIActionSheetDelegate>& delegate) { delegate_ = delegate; }
     long addButtonWithTitle(const std::string& title);
     const std::vector<std::string>& buttonTitles() const { return buttons_; }
     long numberOfButtons() const { return static_cast<long>(buttons_.size()); }
@@ -31,10 +39,13 @@ public:
     void setDestructiveButtonIndex(long index) { destructiveIndex_ = index; }
     bool isVisible() const { return visible_; }
 
+    // Shows the sheet (main thread; from another thread it is handed to the main queue).
     void showInView(const std::shared_ptr<UIView>& view);
+    std::shared_ptr<UIView> shownInView() const { return host_.lock(); }
     void dismissWithClickedButtonIndex(long index, bool animated = true);
 
     static std::shared_ptr<UIActionSheet> visibleSheet();
+    static void dismissAllForTesting();
     std::string className() const override { return "UIActionSheet"; }
 
 private:

@@ -1,6 +1,8 @@
 #include "UIApplication.h"
 
 #include "ClassRegistry.h"
+#include "DispatchQueue.h"
+#include "NSThread.h"
 #include "NSLog.h"
 #include "NSRunLoop.h"
 
@@ -17,6 +19,7 @@ UIBackgroundTaskIdentifier UIApplication::beginBackgroundTaskWithExpirationHandl
 }
 
 void UIApplication::endBackgroundTask(UIBackgroundTaskIdentifier task) {
+    if (task == UIBackgroundTaskInvalid) return;
     std::lock_guard<std::mutex> lock(mutex_);
     tasks_.erase(task);
 }
@@ -29,13 +32,24 @@ std::vector<UIBackgroundTaskIdentifier> UIApplication::openBackgroundTasks() {
 }
 
 void UIApplication::expireBackgroundTasks() {
-    std::vector<std::function<void()>> handlers;
+    if (!NSThread::isMainThread()) {
+        // Expiry handlers run on the main thread.
+        auto self = std::static_pointer_cast<UIApplication>(shared_from_this());
+        DispatchQueue::main()->async([self] { self->expireBackgroundTasks(); });
+        return;
+    }
+    std::vector<std::pair<UIBackgroundTaskIdentifier, std::function<void()>>> expiring;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        for (auto& [task, handler] : tasks_) handlers.push_back(handler);
+        for (auto& [task, handler] : tasks_) expiring.emplace_back(task, handler);
     }
-    for (auto& handler : handlers)
+    for (auto& [task, handler] : expiring)
         if (handler) handler();
+    // A task its handler did not end ends here: the system would not leave it running.
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& [task, handler] : expiring) {
+        if (tasks_.erase(task)) NSLog("Background task %lu expired without being ended", static_cast<unsigned long>(task));
+    }
 }
 
 bool UIApplication::openURL(const std::shared_ptr<NSURL>& url) {

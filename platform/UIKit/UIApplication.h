@@ -30,7 +30,8 @@ public:
     UIBackgroundTaskIdentifier beginBackgroundTaskWithExpirationHandler(std::function<void()> handler);
     void endBackgroundTask(UIBackgroundTaskIdentifier task);
     std::vector<UIBackgroundTaskIdentifier> openBackgroundTasks();
-    // The system's time for background work runs out: every open task's handler is called.
+    // The system's time for background work runs out: every open task's handler is called on
+    // the main thread; a task its handler leaves open is ended after it.
     void expireBackgroundTasks();
 
     bool openURL(const std::shared_ptr<NSURL>& url);

@@ -1,6 +1,8 @@
 #include "UIDevice.h"
 
 #include "Device.h"
+#include "NSNumber.h"
+#include "NSString.h"
 
 std::shared_ptr<UIDevice> UIDevice::currentDevice() {
     static auto device = std::make_shared<UIDevice>();
@@ -8,3 +10,14 @@ std::shared_ptr<UIDevice> UIDevice::currentDevice() {
 }
 
 std::string UIDevice::systemVersion() const { return Device::shared().systemVersion(); }
+
+const NSObject::MethodTable* UIDevice::methodTable() const {
+    static MethodTable table{nullptr,
+                             {{"userInterfaceIdiom",
+                               [](NSObject* self, id) -> id {
+                                   return NSNumber::make(static_cast<int>(static_cast<UIDevice*>(self)->userInterfaceIdiom()));
+                               }},
+                              {"systemVersion",
+                               [](NSObject* self, id) -> id { return NSStr(static_cast<UIDevice*>(self)->systemVersion()); }}}};
+    return &table;
+}

@@ -16,6 +16,10 @@ public:
     void setUserInterfaceIdiom(UIUserInterfaceIdiom idiom) { idiom_ = idiom; }
     std::string className() const override { return "UIDevice"; }
 
+protected:
+    // Answers "userInterfaceIdiom" and "systemVersion" by name, as code that asks first expects.
+    const MethodTable* methodTable() const override;
+
 private:
     UIUserInterfaceIdiom idiom_ = UIUserInterfaceIdiom::Phone;
 };

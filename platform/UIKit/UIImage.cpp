@@ -17,11 +17,19 @@ double scaleOfName(const std::string& path) {
     return 1;
 }
 
+// Images larger than this are refused before their pixels are decoded: a few bytes of header
+// may claim any size.
+constexpr long long kMaxPixels = 1LL << 26;
+
+bool imageInfo(const std::vector<uint8_t>& bytes, int* w, int* h, int* channels) {
+    if (bytes.empty() || bytes.size() > 0x7fffffff) return false;
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), w, h, channels)) return false;
+    return *w > 0 && *h > 0 && static_cast<long long>(*w) * *h <= kMaxPixels;
+}
+
 std::shared_ptr<UIImage> decode(const std::shared_ptr<NSData>& data, double scale, const std::string& path) {
-    if (!data || data->length() == 0 || data->length() > 0x7fffffff) return nullptr;
     int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(data->bytes().data(), static_cast<int>(data->length()), &w, &h, &channels) || w <= 0 || h <= 0)
-        return nullptr;
+    if (!data || !imageInfo(data->bytes(), &w, &h, &channels)) return nullptr;
     return std::make_shared<UIImage>(data, CGSizeMake(w, h), scale, path);
 }
 
@@ -35,6 +43,7 @@ template <class Encode> std::shared_ptr<NSData> reencode(const std::shared_ptr<U
     if (!image || !image->data()) return nullptr;
     const auto& bytes = image->data()->bytes();
     int w = 0, h = 0, channels = 0;
+    if (!imageInfo(bytes, &w, &h, &channels)) return nullptr;
     unsigned char* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 0);
     if (!pixels) return nullptr;
     std::vector<uint8_t> out;

@@ -12,6 +12,10 @@ public:
     void setScale(double scale) { scale_ = scale; }
     std::string className() const override { return "UIScreen"; }
 
+protected:
+    // Answers "scale" by name.
+    const MethodTable* methodTable() const override;
+
 private:
     CGRect bounds_ = CGRectMake(0, 0, 320, 568);
     double scale_ = 2;

@@ -1,0 +1,330 @@
+#include "ScreenReport.h"
+
+#include <nlohmann/json.hpp>
+
+#include "BadgedTableViewCell.h"
+#include "ScreenRecords.h"
+#include "UIActionSheet.h"
+#include "UIActivityIndicatorView.h"
+#include "UIAlertView.h"
+#include "UIApplication.h"
+#include "UINavigationController.h"
+#include "UITabBarController.h"
+#include "UITableViewController.h"
+#include "UITextField.h"
+#include "UIWindow.h"
+
+using nlohmann::json;
+
+namespace {
+json orNull(const std::string& text) { return text.empty() ? json(nullptr) : json(text); }
+
+// null: no image; else the device path it came from ("" when made from data).
+json imageOf(const std::shared_ptr<UIImage>& image) { return image ? json(image->sourcePath()) : json(nullptr); }
+
+json buttonOf(const std::shared_ptr<UIBarButtonItem>& item) {
+    if (!item) return nullptr;
+    json b;
+    b["title"] = item->isSystemItem() ? item->systemItemName() : item->title();
+    b["system"] = item->isSystemItem();
+    b["enabled"] = item->isEnabled();
+    return b;
+}
+
+const char* accessoryName(const std::shared_ptr<UITableViewCell>& cell) {
+    if (cell->accessoryView()) return "view";
+    switch (cell->accessoryType()) {
+        case UITableViewCellAccessoryDisclosureIndicator: return "disclosure";
+        case UITableViewCellAccessoryDetailDisclosureButton: return "detail";
+        case UITableViewCellAccessoryCheckmark: return "checkmark";
+        case UITableViewCellAccessoryDetailButton: return "detail-button";
+        default: return "none";
+    }
+}
+
+json editingName(UITableViewCellEditingStyle style) {
+    switch (static_cast<long>(style)) {
+        case 0: return "none";
+        case 1: return "delete";
+        case 2: return "insert";
+        case 3: return "multiselect";
+        default: return static_cast<long>(style);
+    }
+}
+
+std::shared_ptr<UILabel> firstLabel(const std::shared_ptr<UIView>& view) {
+    if (auto label = std::dynamic_pointer_cast<UILabel>(view)) return label;
+    for (const auto& child : view->subviews())
+        if (auto found = firstLabel(child)) return found;
+    return nullptr;
+}
+
+bool spinnerShowing(const std::shared_ptr<UIView>& view) {
+    if (view->isHidden()) return false;
+    if (auto spinner = std::dynamic_pointer_cast<UIActivityIndicatorView>(view); spinner && spinner->isShowing()) return true;
+    for (const auto& child : view->subviews())
+        if (spinnerShowing(child)) return true;
+    return false;
+}
+
+void collectFields(const std::shared_ptr<UIView>& view, std::vector<std::shared_ptr<UITextField>>& out) {
+    if (view->isHidden()) return;
+    if (auto field = std::dynamic_pointer_cast<UITextField>(view)) out.push_back(field);
+    for (const auto& child : view->subviews()) collectFields(child, out);
+}
+
+std::shared_ptr<UITableView> firstTable(const std::shared_ptr<UIView>& view) {
+    if (auto table = std::dynamic_pointer_cast<UITableView>(view)) return table;
+    for (const auto& child : view->subviews())
+        if (auto found = firstTable(child)) return found;
+    return nullptr;
+}
+
+std::shared_ptr<UITabBarController> findTab(const std::shared_ptr<UIViewController>& vc) {
+    if (!vc) return nullptr;
+    if (auto tab = std::dynamic_pointer_cast<UITabBarController>(vc)) return tab;
+    for (const auto& child : vc->childViewControllers())
+        if (auto found = findTab(child)) return found;
+    return nullptr;
+}
+
+json overlayOf(const std::shared_ptr<UIViewController>& vc) {
+    if (!vc || !vc->isViewLoaded()) return nullptr;
+    auto view = vc->view();
+    auto super = view->superview();
+    if (!super) return nullptr;
+    const auto& siblings = super->subviews();
+    bool above = false;
+    for (const auto& v : siblings) {
+        if (v == view) {
+            above = true;
+            continue;
+        }
+        if (!above || v->isHidden()) continue;
+        if (auto label = firstLabel(v)) {
+            json o;
+            o["text"] = label->text();
+            o["spinner"] = spinnerShowing(v);
+            return o;
+        }
+    }
+    return nullptr;
+}
+
+json tableOf(const std::shared_ptr<UITableView>& table, json& index) {
+    json sections = json::array();
+    if (!table) return sections;
+    auto visible = table->indexPathsForVisibleRows();
+    auto selectedList = table->indexPathsForSelectedRows();
+    auto isSelected = [&](long s, long r) {
+        for (const auto& p : selectedList)
+            if (p->section() == s && p->row() == r) return true;
+        return false;
+    };
+    long n = table->numberOfSections();
+    for (long s = 0; s < n; ++s) {
+        json section;
+        section["title"] = orNull(table->titleForHeaderInSection(s));
+        json rows = json::array();
+        long count = table->numberOfRowsInSection(s);
+        for (long r = 0; r < count; ++r) {
+            json row;
+            std::shared_ptr<UITableViewCell> cell;
+            for (const auto& p : visible)
+                if (p->section() == s && p->row() == r) cell = table->cellForRowAtIndexPath(p);
+            row["visible"] = cell != nullptr;
+            row["selected"] = isSelected(s, r);
+            if (cell) {
+                row["text"] = cell->textLabel()->text();
+                row["detail"] = cell->detailTextLabel() ? json(cell->detailTextLabel()->text()) : json(nullptr);
+                auto badged = std::dynamic_pointer_cast<BadgedTableViewCell>(cell);
+                row["badge"] = badged ? orNull(badged->badgeText()) : json(nullptr);
+                row["accessory"] = accessoryName(cell);
+                row["image"] = imageOf(cell->imageView()->image());
+                row["editing"] = table->isEditing() ? editingName(cell->editingStyle()) : json(nullptr);
+            }
+            rows.push_back(row);
+        }
+        section["rows"] = rows;
+        sections.push_back(section);
+    }
+    auto titles = table->sectionIndexTitles();
+    index = titles ? json(*titles) : json(nullptr);
+    return sections;
+}
+
+json recordOf(const std::map<std::string, std::string>& records, const std::string& name, json fallback) {
+    auto it = records.find(name);
+    if (it == records.end()) return fallback;
+    auto parsed = json::parse(it->second, nullptr, false);
+    return parsed.is_discarded() ? json(it->second) : parsed;
+}
+}  // namespace
+
+std::shared_ptr<UIWindow> ScreenReport::window() {
+    if (auto key = UIWindow::keyWindow()) return key;
+    auto all = UIWindow::windows();
+    return all.empty() ? nullptr : all.front();
+}
+
+void ScreenReport::display() {
+    if (auto w = window()) w->layoutIfNeeded();
+}
+
+std::shared_ptr<UITabBarController> ScreenReport::tabBarController() {
+    auto w = window();
+    return w ? findTab(w->rootViewController()) : nullptr;
+}
+
+std::shared_ptr<UIViewController> ScreenReport::screenController() {
+    auto w = window();
+    auto vc = w ? w->rootViewController() : nullptr;
+    while (vc) {
+        if (auto presented = vc->presentedViewController()) vc = presented;
+        else if (auto tab = std::dynamic_pointer_cast<UITabBarController>(vc); tab && tab->selectedViewController())
+            vc = tab->selectedViewController();
+        else if (auto nav = std::dynamic_pointer_cast<UINavigationController>(vc); nav && nav->topViewController())
+            vc = nav->topViewController();
+        else if (!std::dynamic_pointer_cast<UITabBarController>(vc) && !std::dynamic_pointer_cast<UINavigationController>(vc) &&
+                 !vc->childViewControllers().empty())
+            vc = vc->childViewControllers().front();
+        else
+            break;
+    }
+    return vc;
+}
+
+std::shared_ptr<UINavigationController> ScreenReport::screenNavigationController() {
+    auto vc = screenController();
+    return vc ? vc->navigationController() : nullptr;
+}
+
+std::shared_ptr<UITableView> ScreenReport::screenTable() {
+    auto vc = screenController();
+    if (!vc || !vc->isViewLoaded()) return nullptr;
+    if (auto tvc = std::dynamic_pointer_cast<UITableViewController>(vc)) return tvc->tableView();
+    return firstTable(vc->view());
+}
+
+std::vector<std::shared_ptr<UITextField>> ScreenReport::screenFields() {
+    std::vector<std::shared_ptr<UITextField>> out;
+    auto vc = screenController();
+    if (vc && vc->isViewLoaded()) collectFields(vc->view(), out);
+    return out;
+}
+
+std::string ScreenReport::json() {
+    nlohmann::json screen;
+    auto app = UIApplication::sharedApplication();
+
+    auto tab = tabBarController();
+    if (tab) {
+        nlohmann::json tabs;
+        tabs["selected"] = tab->selectedIndex();
+        tabs["translucent"] = tab->tabBar()->isTranslucent();
+        nlohmann::json items = nlohmann::json::array();
+        for (const auto& vc : tab->viewControllers()) {
+            auto item = vc->tabBarItem();
+            nlohmann::json i;
+            i["title"] = item->title();
+            i["badge"] = item->badgeValue() ? nlohmann::json(*item->badgeValue()) : nlohmann::json(nullptr);
+            i["image"] = imageOf(item->image());
+            i["selectedImage"] = imageOf(item->selectedImage());
+            items.push_back(i);
+        }
+        tabs["items"] = items;
+        screen["tabs"] = tabs;
+    } else {
+        screen["tabs"] = nullptr;
+    }
+
+    auto vc = screenController();
+    screen["controller"] = vc ? nlohmann::json(vc->className()) : nlohmann::json(nullptr);
+    auto navController = vc ? vc->navigationController() : nullptr;
+    if (vc && navController) {
+        auto item = vc->navigationItem();
+        const auto& stack = navController->viewControllers();
+        nlohmann::json nav;
+        nav["title"] = item->title();
+        nav["depth"] = stack.size();
+        bool back = stack.size() > 1 && !item->hidesBackButton() && !item->leftBarButtonItem();
+        nav["back"] = back;
+        nav["backTitle"] = back ? nlohmann::json(stack[stack.size() - 2]->navigationItem()->title()) : nlohmann::json(nullptr);
+        nav["left"] = buttonOf(item->leftBarButtonItem());
+        nav["right"] = buttonOf(item->rightBarButtonItem());
+        screen["nav"] = nav;
+    } else {
+        screen["nav"] = nullptr;
+    }
+
+    auto table = screenTable();
+    nlohmann::json index = nullptr;
+    if (table) {
+        auto header = table->tableHeaderView();
+        auto label = std::dynamic_pointer_cast<UILabel>(header);
+        screen["header"] = label ? nlohmann::json(label->text()) : nlohmann::json(nullptr);
+        screen["editing"] = table->isEditing();
+        screen["sections"] = tableOf(table, index);
+    } else {
+        screen["header"] = nullptr;
+        screen["editing"] = false;
+        screen["sections"] = nlohmann::json::array();
+    }
+    screen["index"] = index;
+    screen["overlay"] = overlayOf(vc);
+
+    nlohmann::json fields = nlohmann::json::array();
+    for (const auto& field : screenFields()) {
+        nlohmann::json f;
+        f["text"] = field->text();
+        f["placeholder"] = orNull(field->placeholder());
+        f["tag"] = field->tag();
+        f["enabled"] = field->isEnabled();
+        f["editing"] = field->isEditing();
+        fields.push_back(f);
+    }
+    screen["fields"] = fields;
+
+    nlohmann::json alerts = nlohmann::json::array();
+    for (const auto& alert : UIAlertView::visibleAlerts()) {
+        nlohmann::json a;
+        a["tag"] = alert->tag();
+        a["title"] = alert->title();
+        a["message"] = alert->message();
+        a["buttons"] = alert->buttonTitles();
+        a["cancel"] = alert->cancelButtonIndex();
+        alerts.push_back(a);
+    }
+    screen["alerts"] = alerts;
+    if (auto sheet = UIActionSheet::visibleSheet()) {
+        nlohmann::json s;
+        s["tag"] = sheet->tag();
+        s["title"] = sheet->title();
+        s["buttons"] = sheet->buttonTitles();
+        s["cancel"] = sheet->cancelButtonIndex();
+        s["destructive"] = sheet->destructiveButtonIndex();
+        screen["sheet"] = s;
+    } else {
+        screen["sheet"] = nullptr;
+    }
+
+    auto w = window();
+    auto modal = w ? w->topmostPresentedController() : nullptr;
+    if (modal && modal != w->rootViewController()) {
+        nlohmann::json m;
+        m["class"] = modal->className();
+        m["title"] = modal->title();
+        screen["modal"] = m;
+    } else {
+        screen["modal"] = nullptr;
+    }
+
+    auto records = ScreenRecords::snapshot();
+    screen["launched"] = recordOf(records, "launched", nlohmann::json::array());
+    screen["opened"] = app->openedURLs();
+    screen["mails"] = recordOf(records, "mails", nlohmann::json::array());
+    screen["playback"] = recordOf(records, "playback", nullptr);
+    for (const auto& [name, text] : records)
+        if (!screen.contains(name)) screen[name] = recordOf(records, name, nullptr);
+    return screen.dump();
+}

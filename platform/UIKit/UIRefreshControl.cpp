@@ -1,0 +1,7 @@
+#include "UIRefreshControl.h"
+
+void UIRefreshControl::pull() {
+    if (!isEnabled() || refreshing_) return;
+    beginRefreshing();
+    sendActionsForControlEvents(UIControlEventValueChanged);
+}

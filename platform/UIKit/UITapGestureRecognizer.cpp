@@ -1,0 +1,9 @@
+#include "UITapGestureRecognizer.h"
+
+bool UITapGestureRecognizer::touchUp() {
+    if (taps_ != 1 || !shouldBegin()) return false;
+    setState(UIGestureRecognizerStateEnded);
+    sendActions();
+    setState(UIGestureRecognizerStatePossible);
+    return true;
+}
