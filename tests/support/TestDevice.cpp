@@ -11,6 +11,7 @@
 #include "Device.h"
 #include "NSBundle.h"
 #include "NSUserDefaults.h"
+#include "UIActionSheet.h"
 #include "UIAlertView.h"
 
 namespace fs = std::filesystem;
@@ -36,6 +37,7 @@ TestDevice::TestDevice(const std::string& systemVersion) {
     NSBundle::setMainBundleHostPath(VELMORA_APP_BUNDLE);
     NSUserDefaults::resetStandardUserDefaults();
     UIAlertView::dismissAllForTesting();
+    UIActionSheet::dismissAllForTesting();
 }
 
 TestDevice::~TestDevice() {
