@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "NSRunLoop.h"
+#include "NSThread.h"
 #include "WorkTracker.h"
 
 Clock& Clock::shared() {
@@ -56,6 +57,7 @@ bool Clock::waitUntil(const std::function<bool()>& predicate, double deadline) {
         return changed_.wait_for(lock, std::chrono::duration<double>(left), predicate);
     }
     if (manualNow_ >= deadline) return predicate();
+    if (NSThread::isMainThread()) return mainThreadWait(lock, predicate, deadline);
     auto entry = deadlines_->insert(deadline);
     WorkTracker::waitingForClock(true);
     Clock* self = this;
@@ -63,6 +65,25 @@ bool Clock::waitUntil(const std::function<bool()>& predicate, double deadline) {
     deadlines_->erase(entry);
     WorkTracker::waitingForClock(false);
     return predicate();
+}
+
+bool Clock::mainThreadWait(std::unique_lock<std::mutex>& lock, const std::function<bool()>& predicate, double deadline) {
+    for (;;) {
+        if (predicate()) return true;
+        double now = manualNow_.load();
+        if (now >= deadline) return predicate();
+        // The waiting threads mark their deadlines and leave the work count under this lock, so
+        // the two agree here.
+        if (WorkTracker::idleExceptCallingThread()) {
+            double next = deadline;
+            if (!deadlines_->empty() && *deadlines_->begin() < next) next = *deadlines_->begin();
+            if (next > now && !std::isinf(next)) {
+                manualNow_ = next;
+                changed_.notify_all();
+            }
+        }
+        changed_.wait_for(lock, std::chrono::milliseconds(2));
+    }
 }
 
 void Clock::notify() {

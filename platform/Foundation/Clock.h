@@ -22,7 +22,9 @@ public:
     void sleepFor(double seconds);
     // Blocks until predicate() holds or the clock reaches deadline (a time of now()). The
     // predicate is checked under the clock's lock; whoever changes what it reads calls notify().
-    // Returns the predicate's last answer.
+    // Returns the predicate's last answer. On the manual clock the main thread is the one that
+    // moves the clock: while it waits and nothing else is in hand, it moves the clock itself to
+    // the first deadline ahead, so that a wait of the main thread never hangs the process.
     bool waitUntil(const std::function<bool()>& predicate, double deadline);
     void notify();
 
@@ -32,6 +34,7 @@ public:
 
 private:
     Clock() = default;
+    bool mainThreadWait(std::unique_lock<std::mutex>& lock, const std::function<bool()>& predicate, double deadline);
     bool manual_ = false;
     std::atomic<double> manualNow_{0};
     double wallOffset_ = 0;

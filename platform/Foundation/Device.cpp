@@ -20,8 +20,9 @@ Device& Device::shared() {
 
 void Device::setRoot(const std::string& hostRoot) {
     struct stat st;
-    if (hostRoot.empty() || ::stat(hostRoot.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        throw DeviceError("device folder not found: " + hostRoot);
+    if (hostRoot.empty() || ::stat(hostRoot.c_str(), &st) != 0)
+        throw DeviceError("device folder not found: " + (hostRoot.empty() ? std::string("(none given)") : hostRoot));
+    if (!S_ISDIR(st.st_mode)) throw DeviceError("device folder is not a folder: " + hostRoot);
     char real[PATH_MAX];
     if (!::realpath(hostRoot.c_str(), real)) throw DeviceError("device folder not readable: " + hostRoot);
     root_ = real;
@@ -118,16 +119,19 @@ std::string Device::devicePath(const std::string& hostPath) const {
 std::string Device::resolveDevicePath(const std::string& devicePath) const { return resolve(devicePath, true); }
 
 void Device::loadSystemVersion() {
+    const std::string path = kSystemVersionPath;
+    struct stat st;
+    if (::stat(hostPath(path).c_str(), &st) != 0)
+        throw DeviceError(path + ": missing from the device " + root_);
     std::shared_ptr<NSDictionary> plist;
     try {
-        plist = cast<NSDictionary>(PropertyList::readFile(kSystemVersionPath));
+        plist = cast<NSDictionary>(PropertyList::readFile(path));   // its errors name the file
     } catch (const NSException& e) {
-        throw DeviceError(std::string(kSystemVersionPath) + ": " + e.reason());
+        throw DeviceError(e.reason());
     }
-    if (!plist) throw DeviceError(std::string(kSystemVersionPath) + ": not a dictionary");
+    if (!plist) throw DeviceError(path + ": not a dictionary");
     auto version = cast<NSString>(plist->objectForKey("ProductVersion"));
-    if (!version || version->string().empty())
-        throw DeviceError(std::string(kSystemVersionPath) + ": no ProductVersion");
+    if (!version || version->string().empty()) throw DeviceError(path + ": no ProductVersion");
     systemVersion_ = version->string();
 }
 

@@ -1,8 +1,11 @@
 #include "DispatchQueue.h"
 
+#include <atomic>
 #include <condition_variable>
+#include <limits>
 #include <vector>
 
+#include "Clock.h"
 #include "NSRunLoop.h"
 #include "NSThread.h"
 #include "ThreadPool.h"
@@ -70,7 +73,12 @@ void DispatchQueue::enqueue(std::function<void()> block, bool tracked) {
             ThreadPool::shared().submit([self, tracked, block = std::move(block)] {
                 {
                     Running running(self.get());
-                    block();
+                    if (tracked) {
+                        WorkTracker::Holding holding;
+                        block();
+                    } else {
+                        block();
+                    }
                 }
                 if (tracked) WorkTracker::end();
             });
@@ -82,8 +90,15 @@ void DispatchQueue::enqueue(std::function<void()> block, bool tracked) {
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 pending_.push_back([tracked, block = std::move(block)] {
-                    block();
-                    if (tracked) WorkTracker::end();
+                    if (tracked) {
+                        {
+                            WorkTracker::Holding holding;
+                            block();
+                        }
+                        WorkTracker::end();
+                    } else {
+                        block();
+                    }
                 });
                 start = !draining_;
                 draining_ = true;
@@ -119,23 +134,35 @@ void DispatchQueue::sync(std::function<void()> block) {
         block();
         return;
     }
-    std::mutex doneMutex;
-    std::condition_variable doneSignal;
-    bool done = false;
-    std::exception_ptr failure;
-    async([&] {
+    struct State {
+        std::mutex mutex;
+        std::condition_variable signal;
+        std::atomic<bool> done{false};
+        std::exception_ptr failure;
+    };
+    auto state = std::make_shared<State>();
+    async([state, &block] {
         try {
             block();
         } catch (...) {
-            failure = std::current_exception();
+            state->failure = std::current_exception();
         }
-        std::lock_guard<std::mutex> lock(doneMutex);
-        done = true;
-        doneSignal.notify_all();
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            state->done = true;
+        }
+        state->signal.notify_all();
+        Clock::shared().notify();
     });
-    std::unique_lock<std::mutex> lock(doneMutex);
-    doneSignal.wait(lock, [&] { return done; });
-    if (failure) std::rethrow_exception(failure);
+    if (NSThread::isMainThread()) {
+        // The main thread waits through the clock: on the manual clock it moves the clock on
+        // while the block waits for it (a poll that sleeps), instead of hanging.
+        Clock::shared().waitUntil([&] { return state->done.load(); }, std::numeric_limits<double>::infinity());
+    } else {
+        std::unique_lock<std::mutex> lock(state->mutex);
+        state->signal.wait(lock, [&] { return state->done.load(); });
+    }
+    if (state->failure) std::rethrow_exception(state->failure);
 }
 
 void DispatchQueue::after(double delay, std::function<void()> block) {

@@ -1,9 +1,11 @@
 #pragma once
 // Everything of the Foundation stand-in.
+#include "CFUUID.h"
 #include "ClassRegistry.h"
 #include "Clock.h"
 #include "Device.h"
 #include "DispatchQueue.h"
+#include "DispatchSemaphore.h"
 #include "DynamicLibrary.h"
 #include "NSArray.h"
 #include "NSBundle.h"
@@ -21,6 +23,7 @@
 #include "NSNumber.h"
 #include "NSNumberFormatter.h"
 #include "NSObject.h"
+#include "NSPathUtilities.h"
 #include "NSRunLoop.h"
 #include "NSString.h"
 #include "NSThread.h"

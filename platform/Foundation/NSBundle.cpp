@@ -3,6 +3,7 @@
 #include "Device.h"
 #include "NSData.h"
 #include "NSFileManager.h"
+#include "NSLog.h"
 #include "NSString.h"
 #include "PropertyList.h"
 #include "StringsFile.h"
@@ -34,7 +35,8 @@ NSBundle::NSBundle(std::string path) : path_(std::move(path)) {
     if (NSFileManager::defaultManager()->fileExistsAtPath(infoPath)) {
         try {
             info_ = cast<NSDictionary>(PropertyList::readFile(infoPath));
-        } catch (const NSException&) {
+        } catch (const NSException& e) {
+            NSLog("Unreadable bundle information %@", e.reason());
         }
     }
     if (!info_) info_ = NSDictionary::make();

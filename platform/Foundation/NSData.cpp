@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -35,7 +36,16 @@ std::shared_ptr<NSData> NSData::dataWithContentsOfFile(const std::string& device
 
 bool NSData::writeToFile(const std::string& devicePath, bool atomically) const {
     std::string host = Device::shared().hostPath(devicePath);
-    std::string target = atomically ? host + ".tmp-" + std::to_string(::getpid()) : host;
+    // Each atomic write has its own temporary file, so that two threads writing the same file
+    // never share one.
+    static std::atomic<unsigned long> writes{0};
+    std::string target = host;
+    if (atomically) {
+        target += ".tmp-";
+        target += std::to_string(::getpid());
+        target += "-";
+        target += std::to_string(++writes);
+    }
     int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     size_t written = 0;
@@ -53,7 +63,10 @@ bool NSData::writeToFile(const std::string& devicePath, bool atomically) const {
         ::unlink(target.c_str());
         return false;
     }
-    if (::close(fd) != 0) return false;
+    if (::close(fd) != 0) {
+        if (atomically) ::unlink(target.c_str());
+        return false;
+    }
     if (atomically && ::rename(target.c_str(), host.c_str()) != 0) {
         ::unlink(target.c_str());
         return false;
@@ -72,7 +85,12 @@ std::string NSData::hexadecimalString() const {
     return out;
 }
 
-std::string NSData::description() const { return "<" + hexadecimalString() + ">"; }
+std::string NSData::description() const {
+    std::string text = "<";
+    text += hexadecimalString();
+    text += ">";
+    return text;
+}
 
 bool NSData::isEqual(const NSObject* other) const {
     auto d = dynamic_cast<const NSData*>(other);

@@ -19,6 +19,7 @@ public:
     std::string className() const override { return "NSDirectoryEnumerator"; }
 
 private:
+    std::string hostOf(const std::string& relativePath) const;
     struct Level {
         DIR* dir;
         std::string prefix;   // relative path of this folder, with a trailing "/" (empty at the root)

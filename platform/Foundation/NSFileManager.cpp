@@ -170,8 +170,6 @@ std::vector<std::string> NSFileManager::contentsOfDirectoryAtPath(const std::str
 }
 
 std::shared_ptr<NSDirectoryEnumerator> NSFileManager::enumeratorAtPath(const std::string& path) {
-    bool folder = false;
-    if (!fileExistsAtPath(path, &folder) || !folder) return nullptr;
     return std::make_shared<NSDirectoryEnumerator>(path);
 }
 

@@ -44,6 +44,7 @@ public:
     // order; nullopt-like: an empty list and an error when it cannot be read.
     std::vector<std::string> contentsOfDirectoryAtPath(const std::string& path, std::shared_ptr<NSError>* error = nullptr,
                                                        bool* ok = nullptr);
+    // Never nil: a path that is not a folder gives an enumerator that lists nothing.
     std::shared_ptr<NSDirectoryEnumerator> enumeratorAtPath(const std::string& path);
 
     bool createDirectoryAtPath(const std::string& path, bool withIntermediateDirectories, int mode = 0755,

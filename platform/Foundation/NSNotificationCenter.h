@@ -15,7 +15,8 @@ public:
     static std::shared_ptr<NSNotificationCenter> defaultCenter();
 
     // Adds an observer; an empty name matches every name, a nil sender every sender. The
-    // observer is held weakly: once it is gone its handler is no longer called.
+    // observer is held weakly: once it is gone its handler is no longer called. A nil observer
+    // (a handler on its own) stays until its token is removed.
     uint64_t addObserver(const std::shared_ptr<NSObject>& observer, Handler handler, const std::string& name,
                          const id& sender = nullptr);
     void removeObserver(NSObject* observer);
@@ -32,6 +33,7 @@ private:
         uint64_t token;
         NSObject* observerKey;
         std::weak_ptr<NSObject> observer;
+        bool hasObserver;
         Handler handler;
         std::string name;
         NSObject* sender;

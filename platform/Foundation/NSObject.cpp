@@ -16,7 +16,12 @@ const NSObject::Method* NSObject::MethodTable::find(const std::string& selector)
 std::string NSObject::description() const {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%p", static_cast<const void*>(this));
-    return "<" + className() + ": " + buffer + ">";
+    std::string text = "<";
+    text += className();
+    text += ": ";
+    text += buffer;
+    text += ">";
+    return text;
 }
 
 id NSObject::valueForKey(const std::string& key) {

@@ -96,18 +96,30 @@ bool NSRunLoop::runDue() {
             block = std::move(posted_.front());
             posted_.pop_front();
         }
-        block();
+        {
+            WorkTracker::Holding holding;
+            block();
+        }
         WorkTracker::end();
         ran = true;
     }
     double now = Clock::shared().now();
+    uint64_t limit;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        limit = nextTimer_;
+    }
     for (;;) {
         std::function<void()> block;
         {
+            // A timer added while this pass runs (even one due at once) waits for the next pass,
+            // so a timer that sets itself again cannot hold the loop.
             std::lock_guard<std::mutex> lock(mutex_);
-            if (timers_.empty() || timers_.begin()->first.first > now) break;
-            block = std::move(timers_.begin()->second.block);
-            timers_.erase(timers_.begin());
+            auto it = timers_.begin();
+            while (it != timers_.end() && it->first.first <= now && it->first.second >= limit) ++it;
+            if (it == timers_.end() || it->first.first > now) break;
+            block = std::move(it->second.block);
+            timers_.erase(it);
         }
         block();
         ran = true;
@@ -149,14 +161,15 @@ bool NSRunLoop::runUntilIdle(double realTimeout) {
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeout);
     for (;;) {
         while (runDue()) {
+            if (std::chrono::steady_clock::now() > giveUp) return false;
         }
         {
             std::unique_lock<std::mutex> lock(mutex_);
             bool due = !posted_.empty() ||
                        (!timers_.empty() && timers_.begin()->first.first <= Clock::shared().now());
             if (!due && WorkTracker::idle()) return true;
-            if (due) continue;
             if (std::chrono::steady_clock::now() > giveUp) return false;
+            if (due) continue;
             wake_.wait_for(lock, std::chrono::milliseconds(5));
         }
     }
@@ -165,14 +178,18 @@ bool NSRunLoop::runUntilIdle(double realTimeout) {
 void NSRunLoop::advanceClock(double seconds, double realTimeout) {
     Clock& clock = Clock::shared();
     double target = clock.now() + seconds;
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeout);
+    auto left = [&] { return std::chrono::duration<double>(giveUp - std::chrono::steady_clock::now()).count(); };
     runUntilIdle(realTimeout);
-    for (;;) {
+    // Work that never settles (a timer that keeps setting itself at once) ends the advance
+    // when the real time is up, instead of holding the caller for ever.
+    while (left() > 0) {
         double next = nextTimerTime();
         if (auto waiter = clock.nextWaitDeadline(); waiter && *waiter < next) next = *waiter;
         if (next > target) break;
         clock.advanceTo(next);
-        runUntilIdle(realTimeout);
+        runUntilIdle(left());
     }
     clock.advanceTo(target);
-    runUntilIdle(realTimeout);
+    runUntilIdle(left() > 0 ? left() : 0);
 }

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale>
 #include <memory>
+#include <sstream>
 
 #include "Device.h"
 #include "NSFileManager.h"
@@ -73,6 +75,18 @@ double doubleOf(const FormatArg& arg) {
     return std::visit(V{}, arg.value);
 }
 
+// One printf conversion, at any length.
+template <class T> std::string printed(const std::string& directive, T value) {
+    char buffer[256];
+    int n = std::snprintf(buffer, sizeof buffer, directive.c_str(), value);
+    if (n < 0) return "";
+    if (static_cast<size_t>(n) < sizeof buffer) return std::string(buffer, static_cast<size_t>(n));
+    std::string big(static_cast<size_t>(n) + 1, '\0');
+    std::snprintf(big.data(), big.size(), directive.c_str(), value);
+    big.resize(static_cast<size_t>(n));
+    return big;
+}
+
 std::string cStringOf(const FormatArg& arg) {
     if (auto p = std::get_if<const char*>(&arg.value)) return *p ? *p : "(null)";
     return describe(arg);
@@ -97,12 +111,12 @@ std::string NSString::formatv(const std::string& format, const std::vector<Forma
             out += '%';
             continue;
         }
-        std::string spec = "%";
-        while (i < format.size() && std::strchr("-+ #0", format[i])) spec += format[i++];
-        while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) spec += format[i++];
+        std::string directive = "%";
+        while (i < format.size() && std::strchr("-+ #0", format[i])) directive += format[i++];
+        while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) directive += format[i++];
         if (i < format.size() && format[i] == '.') {
-            spec += format[i++];
-            while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) spec += format[i++];
+            directive += format[i++];
+            while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) directive += format[i++];
         }
         while (i < format.size() && std::strchr("hlqLzjt", format[i])) ++i;   // length modifiers: we widen
         if (i >= format.size()) {
@@ -110,56 +124,49 @@ std::string NSString::formatv(const std::string& format, const std::vector<Forma
             break;
         }
         char conv = format[i];
+        if (conv == '\0' || !std::strchr("@diuxXoDUOfFeEgGcsSp", conv)) {
+            // Not a conversion: the text stays as it is and takes no argument.
+            out += format.substr(start, i - start + 1);
+            continue;
+        }
         const FormatArg* arg = take();
-        char buffer[512];
         switch (conv) {
             case '@': {
                 std::string text = arg ? describe(*arg) : "(null)";
                 out += text;
                 break;
             }
-            case 'd': case 'i': {
-                spec += "lld";
-                std::snprintf(buffer, sizeof buffer, spec.c_str(), arg ? integerOf(*arg) : 0LL);
-                out += buffer;
+            case 'd': case 'i': case 'D': {
+                directive += "lld";
+                out += printed(directive, arg ? integerOf(*arg) : 0LL);
                 break;
             }
-            case 'u': case 'x': case 'X': case 'o': {
-                spec += "ll";
-                spec += conv;
-                std::snprintf(buffer, sizeof buffer, spec.c_str(),
-                              static_cast<unsigned long long>(arg ? integerOf(*arg) : 0LL));
-                out += buffer;
+            case 'u': case 'x': case 'X': case 'o': case 'U': case 'O': {
+                directive += "ll";
+                directive += static_cast<char>(conv == 'U' ? 'u' : conv == 'O' ? 'o' : conv);
+                out += printed(directive, static_cast<unsigned long long>(arg ? integerOf(*arg) : 0LL));
                 break;
             }
             case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': {
-                spec += conv;
-                std::snprintf(buffer, sizeof buffer, spec.c_str(), arg ? doubleOf(*arg) : 0.0);
-                out += buffer;
+                directive += conv;
+                out += printed(directive, arg ? doubleOf(*arg) : 0.0);
                 break;
             }
             case 'c': {
                 out += static_cast<char>(arg ? integerOf(*arg) : 0);
                 break;
             }
-            case 's': {
+            case 's': case 'S': {
                 std::string text = arg ? cStringOf(*arg) : "(null)";
-                spec += 's';
-                if (spec == "%s") out += text;
-                else {
-                    std::snprintf(buffer, sizeof buffer, spec.c_str(), text.c_str());
-                    out += buffer;
-                }
+                directive += 's';
+                if (directive == "%s") out += text;
+                else out += printed(directive, text.c_str());
                 break;
             }
             case 'p': {
-                std::snprintf(buffer, sizeof buffer, "0x%llx", static_cast<unsigned long long>(arg ? integerOf(*arg) : 0));
-                out += buffer;
+                out += printed("0x%llx", static_cast<unsigned long long>(arg ? integerOf(*arg) : 0));
                 break;
             }
-            default:
-                out += format.substr(start, i - start + 1);
-                break;
         }
     }
     return out;
@@ -198,10 +205,10 @@ std::string NSString::stringByDeletingLastPathComponent(const std::string& path)
 }
 
 std::string NSString::stringByDeletingPathExtension(const std::string& path) {
-    std::string ext = pathExtension(path);
-    if (ext.empty()) return path;
     std::string trimmed = path;
     while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    std::string ext = pathExtension(trimmed);
+    if (ext.empty()) return trimmed;
     return trimmed.substr(0, trimmed.size() - ext.size() - 1);
 }
 
@@ -272,12 +279,32 @@ std::string NSString::stringByExpandingTildeInPath(const std::string& path) {
 // ---- numbers ----
 
 double NSString::doubleValue(const std::string& text) {
-    const char* p = text.c_str();
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(p, &end);
-    if (end == p) return 0;
+    // Leading blanks, a sign, decimal digits with one point, an exponent: the rest is ignored.
+    // Hexadecimal, "inf" and "nan" are not numbers here, and the point is always ".".
+    size_t i = 0, n = text.size();
+    while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+    std::string number;
+    if (i < n && (text[i] == '+' || text[i] == '-')) number += text[i++];
+    bool digits = false;
+    while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) number += text[i++], digits = true;
+    if (i < n && text[i] == '.') {
+        number += text[i++];
+        while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) number += text[i++], digits = true;
+    }
+    if (!digits) return 0;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        size_t j = i + 1;
+        std::string exponent = "e";
+        if (j < n && (text[j] == '+' || text[j] == '-')) exponent += text[j++];
+        if (j < n && std::isdigit(static_cast<unsigned char>(text[j]))) {
+            while (j < n && std::isdigit(static_cast<unsigned char>(text[j]))) exponent += text[j++];
+            number += exponent;
+        }
+    }
+    std::istringstream in(number);
+    in.imbue(std::locale::classic());
+    double v = 0;
+    in >> v;
     return v;
 }
 
@@ -329,7 +356,13 @@ icu::Collator& collator() {
     thread_local std::unique_ptr<icu::Collator> c;
     if (!c) {
         UErrorCode status = U_ZERO_ERROR;
-        c.reset(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+        // A process without a locale of its own ("C", which ICU reads as en_US_POSIX) would sort
+        // by character codes, capitals first; the device's users have a real locale, so such a
+        // process compares by the common rules.
+        icu::Locale locale = icu::Locale::getDefault();
+        if (std::strcmp(locale.getVariant(), "POSIX") == 0 || std::strlen(locale.getLanguage()) == 0)
+            locale = icu::Locale::getRoot();
+        c.reset(icu::Collator::createInstance(locale, status));
         if (U_FAILURE(status) || !c) {
             status = U_ZERO_ERROR;
             c.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
@@ -414,11 +447,14 @@ std::vector<std::string> NSString::componentsSeparatedByString(const std::string
 }
 
 std::string NSString::stringByAddingPercentEscapes(const std::string& text) {
-    static const char* allowed = "-._~/:!$&'()*+,;=@?";
+    // As the platform's escaping of a whole URL text: the characters a URL may hold stay as
+    // they are (the reserved ones and "%" too); blanks, controls, the unsafe ASCII characters
+    // and every byte of a non-ASCII character become %XX.
+    static const char* allowed = "-._~!*'();:@&=+$,/?%#[]";
     std::string out;
     char buffer[4];
     for (unsigned char c : text) {
-        if (std::isalnum(c) || (c < 0x80 && std::strchr(allowed, c) && c != 0)) out += static_cast<char>(c);
+        if (c < 0x80 && (std::isalnum(c) || (c != 0 && std::strchr(allowed, c)))) out += static_cast<char>(c);
         else {
             std::snprintf(buffer, sizeof buffer, "%%%02X", c);
             out += buffer;

@@ -83,7 +83,9 @@ public:
     static std::string stringByReplacingOccurrences(const std::string& text, const std::string& target,
                                                     const std::string& replacement);
     static std::vector<std::string> componentsSeparatedByString(const std::string& text, const std::string& separator);
-    static std::string stringByAddingPercentEscapes(const std::string& text);   // UTF-8, as for URLs
+    // Escapes a text for use as a URL text (stringByAddingPercentEscapesUsingEncoding: with
+    // UTF-8): non-ASCII bytes, blanks, controls and "\"<>\\^`{|}" become %XX; the rest stays.
+    static std::string stringByAddingPercentEscapes(const std::string& text);
     static std::string stringByRemovingPercentEncoding(const std::string& text);
     static std::string trim(const std::string& text, const std::string& characters);
 

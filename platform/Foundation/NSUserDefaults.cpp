@@ -52,6 +52,9 @@ void NSUserDefaults::setObject(id value, const std::string& key) {
     std::lock_guard<std::mutex> lock(mutex_);
     stored_->setObject(std::move(value), key);
     dirty_ = true;
+    // A stored value reaches the file at once, as the platform keeps it without being asked:
+    // a process that ends before synchronize loses nothing.
+    writeLocked();
 }
 
 void NSUserDefaults::removeObjectForKey(const std::string& key) { setObject(nullptr, key); }
@@ -71,6 +74,10 @@ void NSUserDefaults::setBool(bool value, const std::string& key) { setObject(NSN
 
 bool NSUserDefaults::synchronize() {
     std::lock_guard<std::mutex> lock(mutex_);
+    return writeLocked();
+}
+
+bool NSUserDefaults::writeLocked() {
     if (!dirty_) return true;
     auto fm = NSFileManager::defaultManager();
     fm->createDirectoryAtPath(NSString::stringByDeletingLastPathComponent(path_), true);

@@ -1,7 +1,8 @@
 #pragma once
 // The standard user defaults: registered defaults (not stored) under the stored values, which
 // persist as the plist of the app's preferences in the device
-// (/var/mobile/Library/Preferences/<bundle id>.plist).
+// (/var/mobile/Library/Preferences/<bundle id>.plist). A stored value is written at once;
+// synchronize writes what an earlier write could not.
 #include <mutex>
 #include <string>
 
@@ -31,6 +32,7 @@ public:
     explicit NSUserDefaults(std::string preferencesPath);
 
 private:
+    bool writeLocked();
     std::mutex mutex_;
     std::string path_;
     std::shared_ptr<NSDictionary> registered_ = NSDictionary::make();

@@ -9,6 +9,7 @@
 #include "NSData.h"
 #include "NSDate.h"
 #include "NSDictionary.h"
+#include "NSFileManager.h"
 #include "NSNumber.h"
 #include "NSString.h"
 
@@ -136,7 +137,10 @@ id PropertyList::parse(const std::string& bytes, const std::string& nameForError
 
 id PropertyList::readFile(const std::string& devicePath) {
     auto data = NSData::dataWithContentsOfFile(devicePath);
-    if (!data) NSException::raise(NSInvalidArgumentException, devicePath + ": cannot be read");
+    if (!data)
+        NSException::raise(NSInvalidArgumentException,
+                           devicePath + (NSFileManager::defaultManager()->fileExistsAtPath(devicePath) ? ": cannot be read"
+                                                                                                     : ": no such file"));
     return parse(std::string(data->bytes().begin(), data->bytes().end()), devicePath);
 }
 

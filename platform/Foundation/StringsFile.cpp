@@ -1,5 +1,10 @@
 #include "StringsFile.h"
 
+#include <unicode/unistr.h>
+#include <unicode/utf16.h>
+
+#include <cctype>
+
 #include "NSDictionary.h"
 #include "NSString.h"
 #include "PropertyList.h"
@@ -34,6 +39,24 @@ struct Reader {
                     case 'n': out += '\n'; break;
                     case 't': out += '\t'; break;
                     case 'r': out += '\r'; break;
+                    case 'U': case 'u': {
+                        // \UXXXX: one UTF-16 unit (a pair of them for characters beyond it).
+                        unsigned unit = 0;
+                        if (!hex4(unit)) {
+                            out += e;
+                            break;
+                        }
+                        UChar32 c = static_cast<UChar32>(unit);
+                        if (U16_IS_LEAD(unit) && s.compare(i, 2, "\\U") == 0) {
+                            size_t back = i;
+                            i += 2;
+                            unsigned trail = 0;
+                            if (hex4(trail) && U16_IS_TRAIL(trail)) c = U16_GET_SUPPLEMENTARY(unit, trail);
+                            else i = back;
+                        }
+                        icu::UnicodeString(c).toUTF8String(out);
+                        break;
+                    }
                     default: out += e; break;
                 }
             } else {
@@ -42,6 +65,17 @@ struct Reader {
         }
         if (i >= s.size()) return false;
         ++i;
+        return true;
+    }
+    bool hex4(unsigned& value) {
+        if (i + 4 > s.size()) return false;
+        value = 0;
+        for (size_t k = 0; k < 4; ++k) {
+            char c = s[i + k];
+            if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+            value = value * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10));
+        }
+        i += 4;
         return true;
     }
     bool expect(char c) {
@@ -59,6 +93,17 @@ std::map<std::string, std::string> StringsFile::parse(const std::string& text) {
     std::map<std::string, std::string> table;
     std::string body = text;
     if (body.rfind("\xEF\xBB\xBF", 0) == 0) body = body.substr(3);
+    // Tables are often kept in UTF-16 with a byte-order mark.
+    bool little = body.rfind("\xFF\xFE", 0) == 0, big = body.rfind("\xFE\xFF", 0) == 0;
+    if (little || big) {
+        icu::UnicodeString u;
+        for (size_t k = 2; k + 1 < body.size(); k += 2) {
+            auto a = static_cast<unsigned char>(body[k]), b = static_cast<unsigned char>(body[k + 1]);
+            u.append(static_cast<UChar>(little ? (b << 8 | a) : (a << 8 | b)));
+        }
+        body.clear();
+        u.toUTF8String(body);
+    }
     if (body.rfind("bplist", 0) == 0 || body.find("<plist") != std::string::npos) {
         try {
             if (auto dict = cast<NSDictionary>(PropertyList::parse(body, "strings")))

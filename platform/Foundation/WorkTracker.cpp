@@ -4,7 +4,8 @@
 
 namespace {
 std::atomic<long> counter{0};
-}
+thread_local long held = 0;
+}  // namespace
 
 void WorkTracker::begin() { counter.fetch_add(1); }
 
@@ -21,3 +22,7 @@ void WorkTracker::waitingForClock(bool waiting) {
 }
 
 long WorkTracker::outstanding() { return counter.load(); }
+
+WorkTracker::Holding::Holding() { ++held; }
+WorkTracker::Holding::~Holding() { --held; }
+long WorkTracker::heldByCallingThread() { return held; }

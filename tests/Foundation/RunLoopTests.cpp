@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "Clock.h"
 #include "DispatchQueue.h"
+#include "DispatchSemaphore.h"
+#include "NSString.h"
 #include "NSRunLoop.h"
 #include "NSThread.h"
 
@@ -103,4 +107,185 @@ TEST(Dispatch, AfterOnMainFiresOnTheClock) {
     EXPECT_FALSE(fired);
     NSRunLoop::main()->advanceClock(0.01);
     EXPECT_TRUE(fired);
+}
+
+TEST(RunLoop, CancelMatchesTheArgumentAndTheTarget) {
+    auto target = std::make_shared<Target>();
+    auto other = std::make_shared<Target>();
+    target->performSelectorAfterDelay("ping:", NSStr("a"), 0.3);
+    target->performSelectorAfterDelay("ping:", NSStr("b"), 0.3);
+    other->performSelectorAfterDelay("ping:", NSStr("a"), 0.3);
+    NSObject::cancelPreviousPerformRequests(target.get(), "ping:", NSStr("a"));   // equal, not the same object
+    NSRunLoop::main()->advanceClock(0.3);
+    EXPECT_EQ(target->calls, std::vector<std::string>{"b"});
+    EXPECT_EQ(other->calls, std::vector<std::string>{"a"});
+
+    target->performSelectorAfterDelay("ping:", NSStr("c"), 1);
+    target->performSelectorAfterDelay("ping:", nullptr, 1);
+    NSObject::cancelPreviousPerformRequests(target.get());
+    NSRunLoop::main()->advanceClock(1);
+    EXPECT_EQ(target->calls, std::vector<std::string>{"b"});
+}
+
+TEST(RunLoop, ASecondTapInsideTheWindowCancelsTheFirst) {
+    auto target = std::make_shared<Target>();
+    target->performSelectorAfterDelay("ping:", NSStr("single"), 0.2);
+    NSRunLoop::main()->advanceClock(0.1);
+    NSObject::cancelPreviousPerformRequests(target.get(), "ping:", NSStr("single"));
+    NSRunLoop::main()->advanceClock(1);
+    EXPECT_TRUE(target->calls.empty());
+    // Outside the window the tap stays single.
+    target->performSelectorAfterDelay("ping:", NSStr("single"), 0.2);
+    NSRunLoop::main()->advanceClock(0.25);
+    EXPECT_EQ(target->calls, std::vector<std::string>{"single"});
+}
+
+TEST(RunLoop, TimersFireInTimeOrderAndPostedBlocksComeFirst) {
+    std::vector<std::string> order;
+    dispatch_after(0.2, DispatchQueue::main(), [&] { order.push_back("after 0.2"); });
+    dispatch_after(0.1, DispatchQueue::main(), [&] { order.push_back("after 0.1 first"); });
+    dispatch_after(0.1, DispatchQueue::main(), [&] {
+        order.push_back("after 0.1 second");
+        DispatchQueue::main()->async([&] { order.push_back("posted by a timer"); });
+    });
+    DispatchQueue::main()->async([&] { order.push_back("posted"); });
+    NSRunLoop::main()->advanceClock(0.3);
+    EXPECT_EQ(order, (std::vector<std::string>{"posted", "after 0.1 first", "after 0.1 second", "posted by a timer", "after 0.2"}));
+}
+
+TEST(RunLoop, ATimerThatSetsItselfAgainAtOnceDoesNotHoldTheLoop) {
+    int fired = 0;
+    std::function<void()> again;
+    bool stop = false;
+    again = [&] {
+        ++fired;
+        if (!stop) dispatch_after(0, DispatchQueue::main(), again);
+    };
+    dispatch_after(0, DispatchQueue::main(), again);
+    NSRunLoop::main()->runOnce(0);
+    EXPECT_EQ(fired, 1);   // the timer it set waits for the next pass
+    NSRunLoop::main()->runOnce(0);
+    EXPECT_EQ(fired, 2);
+    stop = true;
+    NSRunLoop::main()->runUntilIdle();
+}
+
+TEST(RunLoop, ASleepOnTheMainThreadMovesTheClockInsteadOfHanging) {
+    double start = Clock::shared().now();
+    NSThread::sleepForTimeInterval(0.01);
+    EXPECT_NEAR(Clock::shared().now() - start, 0.01, 1e-9);
+    // A delayed perform that came due meanwhile runs when the loop runs again.
+    auto target = std::make_shared<Target>();
+    target->performSelectorAfterDelay("ping:", nullptr, 0.5);
+    NSThread::sleepForTimeInterval(1);
+    EXPECT_TRUE(target->calls.empty());
+    NSRunLoop::main()->runUntilIdle();
+    EXPECT_EQ(target->calls, std::vector<std::string>{"nil"});
+}
+
+TEST(Dispatch, MainThreadWaitingInSyncOnABlockThatPollsDoesNotHang) {
+    // The queue's block polls a flag every 0.01 s, as an add batch waits for a running import;
+    // the main thread waits for it synchronously.
+    auto queue = DispatchQueue::createSerial("test.queueProcessing");
+    queue->setTarget(DispatchQueue::global(DispatchQueue::Priority::High));
+    std::atomic<bool> processing{true};
+    DispatchQueue::global()->async([&] {
+        NSThread::sleepForTimeInterval(0.05);
+        processing = false;
+    });
+    double start = Clock::shared().now();
+    int polls = 0;
+    queue->sync([&] {
+        while (processing) {
+            NSThread::sleepForTimeInterval(0.01);
+            ++polls;
+        }
+    });
+    EXPECT_FALSE(processing);
+    EXPECT_GE(polls, 5);
+    EXPECT_LE(polls, 6);
+    EXPECT_GE(Clock::shared().now() - start, 0.05 - 1e-9);
+}
+
+TEST(Dispatch, SyncPassesAnExceptionBackToTheCaller) {
+    auto queue = DispatchQueue::createSerial("test.throws");
+    EXPECT_THROW(queue->sync([] { NSException::raise(NSGenericException, "Unexpected FormatType."); }), NSException);
+    // The queue goes on working.
+    int ran = 0;
+    queue->sync([&] { ++ran; });
+    EXPECT_EQ(ran, 1);
+}
+
+TEST(Dispatch, SyncFromAThreadSeesEveryBlockQueuedBefore) {
+    auto queue = DispatchQueue::createSerial("test.order");
+    queue->setTarget(DispatchQueue::global(DispatchQueue::Priority::High));
+    std::vector<int> order;
+    std::vector<int> seen;
+    std::thread([&] {
+        for (int i = 0; i < 50; ++i) queue->async([&, i] { order.push_back(i); });
+        queue->sync([&] { seen = order; });
+    }).join();
+    ASSERT_EQ(seen.size(), 50u);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(seen[i], i);
+}
+
+TEST(Dispatch, AfterOnASerialQueueRunsThereOnTheClock) {
+    auto queue = DispatchQueue::createSerial("test.after");
+    std::atomic<bool> ran{false};
+    std::string label;
+    dispatch_after(1.0, queue, [&] {
+        label = DispatchQueue::currentLabel();
+        ran = true;
+    });
+    NSRunLoop::main()->advanceClock(0.9);
+    EXPECT_FALSE(ran);
+    NSRunLoop::main()->advanceClock(0.1);
+    queue->sync([] {});
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(label, "test.after");
+}
+
+TEST(Dispatch, GlobalQueuesByPriority) {
+    using P = DispatchQueue::Priority;
+    EXPECT_EQ(DispatchQueue::global(P::High), DispatchQueue::global(P::High));
+    EXPECT_NE(DispatchQueue::global(P::High), DispatchQueue::global(P::Default));
+    EXPECT_NE(DispatchQueue::global(P::Low), DispatchQueue::global(P::Background));
+    std::string label;
+    DispatchQueue::global(P::High)->sync([&] { label = DispatchQueue::currentLabel(); });
+    EXPECT_EQ(label, DispatchQueue::global(P::High)->label());
+    EXPECT_EQ(DispatchQueue::currentLabel(), DispatchQueue::main()->label());
+    // Sync onto the main queue from the main thread runs in place.
+    bool ran = false;
+    DispatchQueue::main()->sync([&] { ran = true; });
+    EXPECT_TRUE(ran);
+}
+
+TEST(Semaphore, ABoundedWaitEndsOnTheClock) {
+    auto semaphore = dispatch_semaphore_create(0);
+    double start = Clock::shared().now();
+    EXPECT_NE(dispatch_semaphore_wait(semaphore, 2.0), 0);
+    EXPECT_NEAR(Clock::shared().now() - start, 2.0, 1e-9);
+
+    start = Clock::shared().now();
+    DispatchQueue::global()->async([semaphore] {
+        NSThread::sleepForTimeInterval(0.5);
+        dispatch_semaphore_signal(semaphore);
+    });
+    EXPECT_EQ(dispatch_semaphore_wait(semaphore, 2.0), 0);
+    EXPECT_NEAR(Clock::shared().now() - start, 0.5, 1e-9);
+
+    dispatch_semaphore_signal(semaphore);
+    EXPECT_EQ(dispatch_semaphore_wait(semaphore, 0), 0);   // taken at once
+    EXPECT_NE(dispatch_semaphore_wait(semaphore, 0), 0);
+}
+
+TEST(Semaphore, AWorkerWaitsUntilTheTestMovesTheClock) {
+    auto semaphore = dispatch_semaphore_create(0);
+    std::atomic<long> result{-1};
+    DispatchQueue::global()->async([&] { result = dispatch_semaphore_wait(semaphore, 3.0); });
+    EXPECT_TRUE(NSRunLoop::main()->runUntilIdle());
+    EXPECT_EQ(result, -1);
+    NSRunLoop::main()->advanceClock(3.0);
+    EXPECT_NE(result, -1);
+    EXPECT_NE(result, 0);
 }
