@@ -68,7 +68,11 @@ std::string Device::resolve(const std::string& devicePath, bool followFinal) con
         std::string host = hostOf(done);
         struct stat st;
         if (::lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
-        if (++links > 40) continue;   // a loop: leave the rest unresolved, the file system will refuse it
+        if (++links > 40) {
+            // A loop. Handing the rest to the host unresolved would let it follow an absolute
+            // link outside the root, so the path resolves to nothing instead.
+            return kUnresolvable;
+        }
         char target[PATH_MAX];
         ssize_t n = ::readlink(host.c_str(), target, sizeof target - 1);
         if (n < 0) continue;
@@ -116,7 +120,10 @@ std::string Device::devicePath(const std::string& hostPath) const {
     return hostPath;
 }
 
-std::string Device::resolveDevicePath(const std::string& devicePath) const { return resolve(devicePath, true); }
+std::string Device::resolveDevicePath(const std::string& devicePath) const {
+    std::string resolved = resolve(devicePath, true);
+    return resolved == kUnresolvable ? devicePath : resolved;
+}
 
 void Device::loadSystemVersion() {
     const std::string path = kSystemVersionPath;

@@ -47,6 +47,8 @@ public:
     static constexpr const char* kSystemVersionPath = "/System/Library/CoreServices/SystemVersion.plist";
 
 private:
+    // What a path through a link loop resolves to: a name that exists nowhere in the root.
+    static constexpr const char* kUnresolvable = "/.unresolvable-link-loop";
     std::string resolve(const std::string& devicePath, bool followFinal) const;
     std::vector<std::pair<std::string, std::string>> mounts_;
     std::string root_ = "/";

@@ -137,3 +137,13 @@ TEST(Device, DeviceFolderThatIsNotThereIsAnErrorNamingIt) {
     }
     EXPECT_THROW(Device::shared().setRoot(""), DeviceError);
 }
+
+TEST(Device, ALinkLoopNeverReachesTheHost) {
+    TestDevice device;
+    // Forty-one links in a chain end at an absolute link to a host folder that exists.
+    device.link("/var/mobile/l0", "/etc");
+    for (int i = 1; i <= 41; ++i) device.link("/var/mobile/l" + std::to_string(i), "l" + std::to_string(i - 1));
+    std::string host = Device::shared().hostPath("/var/mobile/l41/passwd");
+    EXPECT_EQ(host.rfind(device.root(), 0), 0u) << host;
+    EXPECT_FALSE(NSFileManager::defaultManager()->fileExistsAtPath("/var/mobile/l41/passwd"));
+}
