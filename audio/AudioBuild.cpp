@@ -2,9 +2,20 @@
 
 #include <mutex>
 
+#include "AppsTableViewController.h"
+#include "FileSearch.h"
+#include "TrovixFile.h"
+
 void AudioBuild::load() {
     static std::once_flag once;
     std::call_once(once, [] {
-        // Each category registers its methods here as it is added.
+        AppsTableViewController::categoryMethods().methods["initHelper"] = [](NSObject* self, id) {
+            static_cast<AppsTableViewController*>(self)->initHelper();
+            return id();
+        };
+        FileSearch::categoryMethods().methods["addTrovixFile_ExtraFields:"] = [](NSObject* self, id record) {
+            static_cast<FileSearch*>(self)->addTrovixFile_ExtraFields(std::dynamic_pointer_cast<TrovixFile>(record));
+            return id();
+        };
     });
 }

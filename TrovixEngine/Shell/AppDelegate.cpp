@@ -1,5 +1,8 @@
 #include "AppDelegate.h"
 
+#include "CoreDataHelper.h"
+#include "NSURL.h"
+
 #include <mutex>
 #include <set>
 
@@ -47,4 +50,12 @@ void AppDelegate::launch(const std::string& bundleIdentifier) {
     if (auto function = reinterpret_cast<LaunchFunction>(DynamicLibrary::symbol(handle, "SBSLaunchApplicationWithIdentifier")))
         function(bundleIdentifier.c_str(), false);
     DynamicLibrary::close(handle);
+}
+
+std::shared_ptr<NSURL> AppDelegate::getSearchCompletedFlagFilePath() {
+    auto delegate = sharedDelegate();
+    auto helper = delegate ? delegate->cdh() : nullptr;
+    auto folder = helper ? helper->directoryPath() : nullptr;
+    if (!folder) return nullptr;
+    return NSURL::URLWithStringRelativeToURL(".Velmora+searchCompleted", folder);
 }
