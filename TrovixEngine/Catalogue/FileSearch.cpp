@@ -55,7 +55,7 @@ template <class F> F lookUp(void* library, const char* name) { return reinterpre
 
 std::string textOf(const char* text, const char* otherwise) { return text ? text : otherwise; }
 
-// libmagic names the file it was given; the log shows the device's path instead.
+// libmagic and the loader name host files; the log shows the device's paths instead.
 std::string errorText(const char* text, const std::string& hostPath, const std::string& devicePath) {
     std::string out = textOf(text, "unknown error");
     if (hostPath != devicePath) out = NSString::stringByReplacingOccurrences(out, hostPath, devicePath);
@@ -114,7 +114,8 @@ bool FileSearch::magicFileCheck(const std::string& path) {
     auto magicError = lookUp<MagicError>(handle, "magic_error");
     auto magicClose = lookUp<MagicClose>(handle, "magic_close");
     if (!magicOpen || !magicLoad || !magicFile || !magicError || !magicClose) {
-        NSLog("error: %s", DynamicLibrary::lastError());
+        NSLog("error: %s", errorText(DynamicLibrary::lastError().c_str(), Device::shared().hostPath(kMagicLibraryPath),
+                                     kMagicLibraryPath));
         return false;
     }
 

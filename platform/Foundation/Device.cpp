@@ -90,6 +90,12 @@ std::string Device::resolve(const std::string& devicePath, bool followFinal) con
 void Device::mount(const std::string& devicePath, const std::string& hostFolder) {
     char real[PATH_MAX];
     std::string host = ::realpath(hostFolder.c_str(), real) ? std::string(real) : hostFolder;
+    // Mounting again at the same point replaces the folder mounted there.
+    for (auto& mount : mounts_)
+        if (mount.first == devicePath) {
+            mount.second = host;
+            return;
+        }
     mounts_.emplace_back(devicePath, host);
 }
 

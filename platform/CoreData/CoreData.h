@@ -1,0 +1,16 @@
+#pragma once
+// Everything of the Core Data stand-in.
+#include "NSAttributeDescription.h"
+#include "NSEntityDescription.h"
+#include "NSFetchRequest.h"
+#include "NSFetchedResultsController.h"
+#include "NSFetchedResultsControllerDelegate.h"
+#include "NSFetchedResultsSectionInfo.h"
+#include "NSManagedObject.h"
+#include "NSManagedObjectContext.h"
+#include "NSManagedObjectID.h"
+#include "NSManagedObjectModel.h"
+#include "NSPersistentStoreCoordinator.h"
+#include "NSPredicate.h"
+#include "NSRelationshipDescription.h"
+#include "NSSortDescriptor.h"
