@@ -5,18 +5,25 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <thread>
 
 #include "AppDelegate.h"
 #include "Clock.h"
 #include "Device.h"
 #include "Driver.h"
+#include "FrontEndServer.h"
 #include "LSApplicationProxy.h"
+#include "LaunchRecord.h"
 #include "NSBundle.h"
 #include "NSLog.h"
 #include "NSNumber.h"
 #include "NSRunLoop.h"
 #include "NSString.h"
+#include "ScreenRecords.h"
+#include "ScreenReport.h"
+#include "SystemMain.h"
 
 namespace {
 const char* kUsage =
@@ -57,6 +64,40 @@ void logInstalledApps() {
         NSLog("App %@ (%@), %@, bundle %@, data %@", list->valueForKeyForDisplayIdentifier("displayName", identifier),
               identifier, system ? "system" : "user", bundle ? bundle->path() : "none", data ? data->path() : "none");
     }
+}
+
+// The apps SpringBoard services were asked to launch, as the screen's record "launched".
+void provideLaunchRecord() {
+    ScreenRecords::setProvider("launched", [] {
+        nlohmann::json launched = nlohmann::json::array();
+        for (const auto& launch : LaunchRecord::launches()) launched.push_back(launch.bundleIdentifier);
+        return launched.dump();
+    });
+}
+
+// The app on the real clock with the screens served to a browser; runs until it is stopped.
+int runWithFrontEnd(int argc, char** argv, int port) {
+    auto driver = std::make_shared<Driver>(SystemMain::kDelegateClassName);
+    FrontEndServer server({[] {
+                               // The display pass a device makes at the end of each turn comes
+                               // first, so the JSON shows the rows on screen.
+                               ScreenReport::display();
+                               return ScreenReport::json();
+                           },
+                           [driver](const std::string& line) {
+                               std::ostringstream ignored;
+                               return driver->execute(line, ignored);
+                           }});
+    std::string error;
+    if (!server.start(port, error)) {
+        std::fprintf(stderr, "velmora: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("Velmora+ is running at %s\n", server.address().c_str());
+    std::fflush(stdout);
+    int status = SystemMain::main(argc, argv);
+    server.stop();
+    return status;
 }
 }  // namespace
 
@@ -135,12 +176,10 @@ int Launcher::main(int argc, char** argv) {
     watchSignals();
     NSLog("Device %@, system version %@", Device::shared().root(), Device::shared().systemVersion());
     logInstalledApps();
-    if (!options.drive.empty()) {
-        int status = Driver::runScript(options.drive, "AppDelegate");
-        NSLog("Stopped");
-        return status;
-    }
-    NSRunLoop::main()->run();
+    SystemMain::load();
+    provideLaunchRecord();
+    int status = options.drive.empty() ? runWithFrontEnd(argc, argv, options.port)
+                                       : Driver::runScript(options.drive, SystemMain::kDelegateClassName);
     NSLog("Stopped");
-    return 0;
+    return status;
 }

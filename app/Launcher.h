@@ -1,6 +1,8 @@
 #pragma once
 // The command line of velmora: picks the device root, loads its system version, mounts the
-// app bundle and starts the app; Ctrl-C ends it cleanly.
+// app bundle and starts the app, either on the real clock with its screens served to a browser
+// (the address is printed) or worked by a driver script on the manual clock; Ctrl-C ends it
+// cleanly.
 #include <string>
 
 class Launcher {

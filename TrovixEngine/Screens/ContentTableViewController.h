@@ -4,6 +4,7 @@
 // screen are built on it.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <climits>
 #include <cstdint>
 
 #include "NSObject.h"
@@ -10,7 +11,7 @@ public:
     explicit NSNumber(bool v) : kind_(Kind::Bool), i_(v), d_(v) {}
     explicit NSNumber(long long v) : kind_(Kind::Integer), i_(v), d_(static_cast<double>(v)) {}
     explicit NSNumber(unsigned long long v) : kind_(Kind::Unsigned), i_(static_cast<long long>(v)), d_(static_cast<double>(v)) {}
-    explicit NSNumber(double v) : kind_(Kind::Real), i_(static_cast<long long>(v)), d_(v) {}
+    explicit NSNumber(double v) : kind_(Kind::Real), i_(integerPart(v)), d_(v) {}
 
     static std::shared_ptr<NSNumber> make(bool v) { return std::make_shared<NSNumber>(v); }
     static std::shared_ptr<NSNumber> make(int v) { return std::make_shared<NSNumber>(static_cast<long long>(v)); }
@@ -38,6 +39,13 @@ public:
     size_t hash() const override;
 
 private:
+    // The integer view of a real: truncated; the ends of the range beyond them; 0 for not a number.
+    static long long integerPart(double v) {
+        if (v != v) return 0;
+        if (v >= 9223372036854775807.0) return LLONG_MAX;
+        if (v <= -9223372036854775808.0) return LLONG_MIN;
+        return static_cast<long long>(v);
+    }
     Kind kind_;
     long long i_;
     double d_;

@@ -1,0 +1,9 @@
+#pragma once
+// Everything of the AVFoundation stand-in.
+#include "AVAsset.h"
+#include "AVAssetTrack.h"
+#include "AVMediaFormat.h"
+#include "AVMetadataFormat.h"
+#include "AVMetadataItem.h"
+#include "AVURLAsset.h"
+#include "CMTime.h"

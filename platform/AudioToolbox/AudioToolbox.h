@@ -1,0 +1,5 @@
+#pragma once
+// Everything of the AudioToolbox stand-in.
+#include "AudioFileServices.h"
+#include "AudioFormat.h"
+#include "CoreAudioTypes.h"

@@ -1,0 +1,25 @@
+#pragma once
+// Shared objects of the host (links resolved) that test devices carry: libmagic as
+// /usr/lib/libmagic.dylib, and zlib where a library without libmagic's functions is wanted.
+// "" when the host has none.
+#include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
+
+#include <string>
+
+inline std::string hostLibraryPath(const char* soname, const char* symbol) {
+    void* handle = ::dlopen(soname, RTLD_LAZY | RTLD_LOCAL);
+    if (!handle) return "";
+    std::string path;
+    Dl_info info;
+    if (void* address = ::dlsym(handle, symbol); address && ::dladdr(address, &info) && info.dli_fname) {
+        char resolved[PATH_MAX];
+        if (::realpath(info.dli_fname, resolved)) path = resolved;
+    }
+    ::dlclose(handle);
+    return path;
+}
+
+inline std::string hostMagicLibraryPath() { return hostLibraryPath("libmagic.so.1", "magic_open"); }
+inline std::string hostZlibPath() { return hostLibraryPath("libz.so.1", "zlibVersion"); }
