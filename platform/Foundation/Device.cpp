@@ -1,9 +1,14 @@
 #include "Device.h"
 
 #include <limits.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <vector>
@@ -26,6 +31,9 @@ void Device::setRoot(const std::string& hostRoot) {
     char real[PATH_MAX];
     if (!::realpath(hostRoot.c_str(), real)) throw DeviceError("device folder not readable: " + hostRoot);
     root_ = real;
+    int fd = std::string(real) == "/" ? -1 : ::open(real, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int old = rootFd_.exchange(fd);
+    if (old >= 0) ::close(old);
 }
 
 namespace {
@@ -99,6 +107,51 @@ void Device::mount(const std::string& devicePath, const std::string& hostFolder)
     mounts_.emplace_back(devicePath, host);
 }
 
+// The kernel resolves a folder that exists the way the device root asks (absolute links against
+// the root, ".." stopping at it) in one call. The last component is added by name, so the
+// answer never depends on which file is at that name at the moment (another thread may be
+// replacing it); a last component that is a link to follow, and a folder that does not exist
+// yet, go through resolve().
+bool Device::kernelResolve(const std::string& devicePath, bool followFinal, std::string& host) const {
+    int root = rootFd_.load();
+    if (root < 0) return false;
+    size_t slash = devicePath.find_last_of('/');
+    std::string name = devicePath.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") return false;
+    std::string folder = devicePath.substr(0, slash);
+    size_t start = folder.find_first_not_of('/');
+    std::string relative = start == std::string::npos ? "." : folder.substr(start);
+    struct open_how how {};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_IN_ROOT | RESOLVE_NO_MAGICLINKS;
+    int fd = static_cast<int>(::syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how));
+    if (fd < 0) {
+        if (errno != ELOOP) return false;
+        host = root_ + kUnresolvable;
+        return true;
+    }
+    if (followFinal) {
+        struct stat st;
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+            ::close(fd);
+            return false;
+        }
+    }
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char target[PATH_MAX];
+    ssize_t n = ::readlink(link, target, sizeof target - 1);
+    ::close(fd);
+    if (n <= 0) return false;
+    std::string parent(target, static_cast<size_t>(n));
+    // Only a folder inside the root is an answer (the kernel guarantees it; this keeps it so).
+    if (parent != root_ && !(parent.size() > root_.size() && parent.compare(0, root_.size(), root_) == 0 &&
+                             parent[root_.size()] == '/'))
+        return false;
+    host = parent + "/" + name;
+    return true;
+}
+
 std::string Device::hostPath(const std::string& devicePath, bool followFinal) const {
     for (const auto& [point, folder] : mounts_) {
         if (devicePath == point) return folder;
@@ -108,6 +161,7 @@ std::string Device::hostPath(const std::string& devicePath, bool followFinal) co
     }
     if (root_ == "/") return devicePath;
     std::string absolute = devicePath.empty() || devicePath[0] != '/' ? "/" + devicePath : devicePath;
+    if (std::string host; kernelResolve(absolute, followFinal, host)) return host;
     std::string resolved = resolve(absolute, followFinal);
     return resolved == "/" ? root_ : root_ + resolved;
 }

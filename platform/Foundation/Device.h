@@ -3,6 +3,7 @@
 // a device path and resolves inside the root, like a chroot in user space: absolute symbolic
 // links resolve against the root and ".." never climbs above it. With the root "/" nothing is
 // mapped.
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -49,8 +50,10 @@ public:
 private:
     // What a path through a link loop resolves to: a name that exists nowhere in the root.
     static constexpr const char* kUnresolvable = "/.unresolvable-link-loop";
+    bool kernelResolve(const std::string& devicePath, bool followFinal, std::string& host) const;
     std::string resolve(const std::string& devicePath, bool followFinal) const;
     std::vector<std::pair<std::string, std::string>> mounts_;
     std::string root_ = "/";
+    std::atomic<int> rootFd_{-1};   // the root folder, for the kernel's resolution
     std::string systemVersion_ = "10.3.3";
 };
