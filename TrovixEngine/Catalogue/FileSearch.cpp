@@ -202,6 +202,7 @@ std::shared_ptr<ID3TagParser> FileSearch::sharedTagParser() {
 void FileSearch::performSearchWithCallAtEndForOneApp(bool partial, const std::string& endSelector,
                                                      const std::optional<std::string>& oneApp) {
     totalTrovixFiles_ = totalTrovixApps_ = totalRemovedApps_ = 0;
+    passRoots_.clear();
     auto screen = appsScreen();
     // One reading of the installed apps serves the whole run.
     auto applications = al_ ? al_->applications() : nullptr;
@@ -308,6 +309,8 @@ void FileSearch::processOneAppForSearchUsingAndSearchDataContainer(const std::st
     bool system = isSystemApp(al_, bundleIdentifier);
     AppFolder folder = appFolder(bundleIdentifier, dataContainer, system);
     if (dataContainer && (system || folder.stashed)) return;
+    // Every file this pass stores rebuilds its path from this same root.
+    passRoots_[{bundleIdentifier, dataContainer}] = folder.root;
 
     auto record = getApp(bundleIdentifier);
     if (record) record->setFoundInSearch(NSNumber::make(true));
@@ -391,6 +394,7 @@ std::string FileSearch::getAppPathForTrovixFile(const std::shared_ptr<TrovixFile
     auto bundleIdentifier = app ? app->bundleID() : std::nullopt;
     if (!bundleIdentifier) return "";
     bool data = Numbers::integerValue(file->locationType()) == 2;
+    if (auto known = passRoots_.find({*bundleIdentifier, data}); known != passRoots_.end()) return known->second;
     return appFolder(*bundleIdentifier, data, isSystemApp(al_, *bundleIdentifier)).root;
 }
 

@@ -4,6 +4,7 @@
 // video test for containers that may hold video, and the content test through libmagic for
 // files without extension, which the folder browser uses too.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -109,4 +110,6 @@ private:
     std::shared_ptr<ALApplicationList> al_;
     // The reading of the installed apps that the current run walks.
     std::shared_ptr<NSDictionary> applications_;
+    // The root each pass of the current run walked, by bundle identifier and data flag.
+    std::map<std::pair<std::string, bool>, std::string> passRoots_;
 };
