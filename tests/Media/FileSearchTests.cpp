@@ -8,34 +8,12 @@
 
 #include "FileSearch.h"
 #include "HostLibraries.h"
+#include "LogCapture.h"
 #include "NSLog.h"
 #include "TestDevice.h"
 
 namespace {
 
-class LogCapture {
-public:
-    LogCapture() {
-        Log::setSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            lines_.push_back(line);
-        });
-    }
-    ~LogCapture() { Log::setSink(nullptr); }
-    std::vector<std::string> lines() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return lines_;
-    }
-    bool contains(const std::string& text) {
-        for (const auto& line : lines())
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
 
 void installMagic(const TestDevice& device) {
     std::string library = hostMagicLibraryPath();
@@ -149,9 +127,9 @@ TEST(FileSearch, MagicFileCheckLogsALibraryWithoutLibmagicsFunctions) {
     LogCapture log;
     EXPECT_FALSE(FileSearch::magicFileCheck("/var/mobile/Media/tone"));
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_TRUE(log.contains("error: ")) << log.lines()[0];
-    EXPECT_TRUE(log.contains("magic_")) << log.lines()[0];
-    EXPECT_FALSE(log.contains(device.root())) << log.lines()[0];   // device paths only
+    EXPECT_GT(log.count("error: "), 0u) << log.lines()[0];
+    EXPECT_GT(log.count("magic_"), 0u) << log.lines()[0];
+    EXPECT_EQ(log.count(device.root()), 0u) << log.lines()[0];   // device paths only
 }
 
 TEST(FileSearch, MagicFileCheckLogsADatabaseThatCannotBeLoaded) {
@@ -167,7 +145,7 @@ TEST(FileSearch, MagicFileCheckLogsADatabaseThatCannotBeLoaded) {
     else ::unsetenv("MAGIC");
     EXPECT_FALSE(passed);
     ASSERT_FALSE(log.lines().empty());
-    EXPECT_TRUE(log.contains("error: ")) << log.lines()[0];
+    EXPECT_GT(log.count("error: "), 0u) << log.lines()[0];
     // Once the database is back, the same file passes.
     EXPECT_TRUE(FileSearch::magicFileCheck("/var/mobile/Media/tone"));
 }

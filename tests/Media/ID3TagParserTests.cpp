@@ -18,6 +18,7 @@
 #include "ID3Tag.h"
 #include "ID3TagParser.h"
 #include "NSFileManager.h"
+#include "LogCapture.h"
 #include "NSLog.h"
 #include "NSRunLoop.h"
 #include "TestDevice.h"
@@ -57,26 +58,6 @@ using Text = std::optional<std::string>;
 
 long long integerOf(const std::shared_ptr<NSNumber>& n) { return n ? n->longLongValue() : -1; }
 
-class LogCapture {
-public:
-    LogCapture() {
-        Log::setSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            lines_.push_back(line);
-        });
-    }
-    ~LogCapture() { Log::setSink(nullptr); }
-    size_t count(const std::string& text) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        size_t n = 0;
-        for (const auto& line : lines_) n += line.find(text) != std::string::npos;
-        return n;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
 
 // The colour at the centre of a JPEG file of the device.
 std::vector<int> centreColour(const TestDevice& device, const std::string& devicePath) {

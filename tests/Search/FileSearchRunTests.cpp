@@ -90,7 +90,9 @@ TEST(FileSearchRun, StoredFilesCarryTheirTagsAndAFileInTheRootHasAnEmptyFolder) 
     for (const auto& object : context->executeFetchRequest(request, &error)) {
         auto file = std::dynamic_pointer_cast<AudioFile>(object);
         ASSERT_TRUE(file->id3tag()) << file->fileName().value_or("");
-        if (file->fileName() == "Intro.mp3") EXPECT_EQ(file->fileRelativePath(), std::optional<std::string>(""));
+        if (file->fileName() == "Intro.mp3") {
+            EXPECT_EQ(file->fileRelativePath(), std::optional<std::string>(""));
+        }
         titles[file->fileName().value_or("")] = file->id3tag()->title().value_or("");
     }
     EXPECT_FALSE(titles["Intro.mp3"].empty());
