@@ -35,9 +35,13 @@
 
 namespace {
 
-// The word that libmagic's answer must hold: the file type the Apps screen shows, the main
-// bundle's text for "audio".
+// The word that libmagic's answer must hold: the file type of the Apps screen, read through
+// the application delegate at each test; without that screen (or before its audio hook has run)
+// the main bundle's text for "audio", which is what the hook sets.
 std::string audioFileTypeWord() {
+    auto delegate = AppDelegate::sharedDelegate();
+    auto screen = delegate ? delegate->appsTableViewController() : nullptr;
+    if (screen && !screen->fileType().empty()) return screen->fileType();
     auto bundle = NSBundle::mainBundle();
     return bundle ? bundle->localizedStringForKey("audio", "", "") : std::string("audio");
 }

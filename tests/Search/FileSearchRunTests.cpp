@@ -275,3 +275,15 @@ TEST(FileSearchRun, AnInterruptedSearchLeavesWhatTheLastPassSaved) {
     EXPECT_EQ(catalogue["com.example.second"].size(), 30u);
     EXPECT_EQ(s.screen->files, 30);
 }
+
+TEST(FileSearchRun, TheContentTestLooksForTheAppsScreensFileType) {
+    SearchDevice s;
+    s.file("/var/mobile/Media/Take", "tone.wav");   // libmagic: audio/x-wav; charset=binary
+    s.screen->initHelper();
+    EXPECT_EQ(s.screen->fileType(), "audio");
+    EXPECT_TRUE(FileSearch::magicFileCheck("/var/mobile/Media/Take"));
+    s.screen->setFileType("x-wav");
+    EXPECT_TRUE(FileSearch::magicFileCheck("/var/mobile/Media/Take"));
+    s.screen->setFileType("video");
+    EXPECT_FALSE(FileSearch::magicFileCheck("/var/mobile/Media/Take"));
+}
