@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "AppsTableViewController.h"
+#include "ContentTableViewController.h"
+#include "TrovixApp.h"
 #include "DeviceApps.h"
 #include "NSFileManager.h"
 #include "NSString.h"
@@ -276,4 +278,34 @@ TEST(AppsScreen, APromptThatComesDuringASearchStartsNoSecondOne) {
     EXPECT_EQ(screen->fileSearchQueue(), queue);
     shell.run("idle");
     EXPECT_EQ(topAlert(shell.show())["title"], "Full Search Complete");
+}
+
+TEST(AppsScreen, TheOpenFileListSharesTheSearchsOverlayAndTakesTheNewRecord) {
+    ShellHarness shell;
+    installApp(shell.device(), kA, "Alpha", "com.example.alpha", 2);
+    shell.launch();
+    shell.run("wait 2.1");
+    answer(shell, 1);
+    answer(shell, 0);
+    ASSERT_EQ(shell.run("tap 0 0"), "");
+    shell.run("idle");
+    json list = shell.show();
+    EXPECT_EQ(list["nav"]["title"], "Alpha");
+    auto screen = shell.delegate()->appsTableViewController();
+    auto content = screen->contentTableViewController();
+    ASSERT_NE(content, nullptr);
+    auto before = content->trovixApp();
+
+    screen->startFileSearchForApp(true, std::string("com.example.alpha"));
+    json running = shell.show();
+    ASSERT_FALSE(running["overlay"].is_null());   // the file list on screen is covered too
+    shell.run("idle");
+    json done = shell.show();
+    EXPECT_TRUE(done["overlay"].is_null());
+    EXPECT_TRUE(done["nav"]["back"].get<bool>());
+    EXPECT_EQ(topAlert(done)["message"], "Velmora+ found 2 audio files for the app Alpha.");
+    // The search made a new record for the app; the list now holds it.
+    ASSERT_NE(content->trovixApp(), nullptr);
+    EXPECT_NE(content->trovixApp(), before);
+    EXPECT_EQ(content->trovixApp()->bundleID(), std::optional<std::string>("com.example.alpha"));
 }
