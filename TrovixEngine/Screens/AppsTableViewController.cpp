@@ -170,7 +170,12 @@ void AppsTableViewController::partialFileSearchDidComplete() { fileSearchDidComp
 
 void AppsTableViewController::singleAppFileSearchDidComplete(const std::string& bundleIdentifier) {
     auto content = contentTableViewController_;
-    if (content && tableView()->indexPathForSelectedRow()) {
+    // The open file list takes the app's new record when a row is selected, or when it shows
+    // that app: the reload after the search's deletions can drop the selection for a moment
+    // (the app is briefly out of the list), and the list must not keep the deleted record.
+    auto shown = content ? content->trovixApp() : nullptr;
+    bool showsThatApp = shown && (shown->isDeleted() || shown->bundleID() == bundleIdentifier);
+    if (content && (tableView()->indexPathForSelectedRow() || showsThatApp)) {
         // The search made a new record for the app: the file list takes it, found by the
         // identifier the search reports (the selected row may hold another app by now).
         auto context = coreDataHelper() ? coreDataHelper()->managedObjectContext() : nullptr;
