@@ -711,9 +711,7 @@ std::string SQLiteStore::selectSQL(NSEntityDescription* entity, bool subentities
         if (!order.empty()) order += ", ";
         order += column + " COLLATE " + collationName(d->comparison()) + (d->ascending() ? " ASC" : " DESC");
     }
-    std::string where = familyCondition(entity, subentities, "t0");
-    std::string predicateSQL = whereClause(entity, predicate, params, "t0");
-    if (!predicateSQL.empty()) where = where.empty() ? predicateSQL : where + " AND " + predicateSQL;
+    std::string where = fetchCondition(entity, subentities, predicate, params);
     std::string sql = "SELECT " + (keysOnly ? std::string("t0.Z_PK, t0.Z_ENT") : selectList(table, "t0")) + " FROM " +
                       quoted(table.name) + " t0" + joins;
     if (!where.empty()) sql += " WHERE " + where;
@@ -722,21 +720,35 @@ std::string SQLiteStore::selectSQL(NSEntityDescription* entity, bool subentities
     return sql;
 }
 
+std::string SQLiteStore::fetchCondition(NSEntityDescription* entity, bool subentities, const std::shared_ptr<NSPredicate>& predicate,
+                                        std::vector<id>& params) const {
+    std::string where = familyCondition(entity, subentities, "t0");
+    std::string predicateSQL = whereClause(entity, predicate, params, "t0");
+    if (!predicateSQL.empty()) where = where.empty() ? predicateSQL : where + " AND " + predicateSQL;
+    return where;
+}
+
+bool SQLiteStore::withReader(std::shared_ptr<NSError>* error, const std::function<bool(Connection&)>& work) {
+    auto connection = takeReader(error);
+    if (!connection) return false;
+    bool ok = work(*connection);
+    giveBackReader(std::move(connection));
+    return ok;
+}
+
 bool SQLiteStore::select(NSEntityDescription* entity, bool subentities, const std::shared_ptr<NSPredicate>& predicate,
                          const std::vector<std::shared_ptr<NSSortDescriptor>>& sort, size_t limit, const RowVisitor& visit,
                          std::shared_ptr<NSError>* error) {
     const Table& table = *tables_[entity->tableIndex()];
     std::vector<id> params;
     std::string sql = selectSQL(entity, subentities, predicate, sort, limit, false, params);
-    auto connection = takeReader(error);
-    if (!connection) return false;
-    bool ok = run(*connection, sql, params, [&](sqlite3_stmt* s) {
-        Row row;
-        decodeRow(s, table, row);
-        visit(row);
-    }, error);
-    giveBackReader(std::move(connection));
-    return ok;
+    return withReader(error, [&](Connection& connection) {
+        return run(connection, sql, params, [&](sqlite3_stmt* s) {
+            Row row;
+            decodeRow(s, table, row);
+            visit(row);
+        }, error);
+    });
 }
 
 bool SQLiteStore::selectKeys(NSEntityDescription* entity, bool subentities, const std::shared_ptr<NSPredicate>& predicate,
@@ -745,32 +757,26 @@ bool SQLiteStore::selectKeys(NSEntityDescription* entity, bool subentities, cons
     const Table& table = *tables_[entity->tableIndex()];
     std::vector<id> params;
     std::string sql = selectSQL(entity, subentities, predicate, sort, limit, true, params);
-    auto connection = takeReader(error);
-    if (!connection) return false;
-    bool ok = run(*connection, sql, params, [&](sqlite3_stmt* s) {
-        NSEntityDescription* e = entityOfCode(sqlite3_column_int64(s, 1));
-        if (!e || e->rootEntity() != table.root) e = table.root;
-        visit(e, sqlite3_column_int64(s, 0));
-    }, error);
-    giveBackReader(std::move(connection));
-    return ok;
+    return withReader(error, [&](Connection& connection) {
+        return run(connection, sql, params, [&](sqlite3_stmt* s) {
+            NSEntityDescription* e = entityOfCode(sqlite3_column_int64(s, 1));
+            if (!e || e->rootEntity() != table.root) e = table.root;
+            visit(e, sqlite3_column_int64(s, 0));
+        }, error);
+    });
 }
 
 bool SQLiteStore::count(NSEntityDescription* entity, bool subentities, const std::shared_ptr<NSPredicate>& predicate,
                         long long* count, std::shared_ptr<NSError>* error) {
     const Table& table = *tables_[entity->tableIndex()];
     std::vector<id> params;
-    std::string where = familyCondition(entity, subentities, "t0");
-    std::string predicateSQL = whereClause(entity, predicate, params, "t0");
-    if (!predicateSQL.empty()) where = where.empty() ? predicateSQL : where + " AND " + predicateSQL;
+    std::string where = fetchCondition(entity, subentities, predicate, params);
     std::string sql = "SELECT COUNT(*) FROM " + quoted(table.name) + " t0";
     if (!where.empty()) sql += " WHERE " + where;
-    auto connection = takeReader(error);
-    if (!connection) return false;
-    *count = 0;
-    bool ok = run(*connection, sql, params, [&](sqlite3_stmt* s) { *count = sqlite3_column_int64(s, 0); }, error);
-    giveBackReader(std::move(connection));
-    return ok;
+    return withReader(error, [&](Connection& connection) {
+        *count = 0;
+        return run(connection, sql, params, [&](sqlite3_stmt* s) { *count = sqlite3_column_int64(s, 0); }, error);
+    });
 }
 
 namespace {
@@ -803,20 +809,18 @@ bool SQLiteStore::selectByKeys(NSEntityDescription* tableEntity, const std::vect
                                std::shared_ptr<NSError>* error) {
     if (pks.empty()) return true;
     const Table& table = *tables_[tableEntity->tableIndex()];
-    auto connection = takeReader(error);
-    if (!connection) return false;
     std::unordered_set<long long> seen;
-    bool ok = forChunks(pks, [&](const std::string& marks, const std::vector<id>& params) {
-        std::string sql = "SELECT " + selectList(table, "t0") + " FROM " + quoted(table.name) + " t0 WHERE t0.Z_PK IN (" + marks + ")";
-        return run(*connection, sql, params, [&](sqlite3_stmt* s) {
-            if (!seen.insert(sqlite3_column_int64(s, 0)).second) return;
-            Row row;
-            decodeRow(s, table, row);
-            visit(row);
-        }, error);
+    return withReader(error, [&](Connection& connection) {
+        return forChunks(pks, [&](const std::string& marks, const std::vector<id>& params) {
+            std::string sql = "SELECT " + selectList(table, "t0") + " FROM " + quoted(table.name) + " t0 WHERE t0.Z_PK IN (" + marks + ")";
+            return run(connection, sql, params, [&](sqlite3_stmt* s) {
+                if (!seen.insert(sqlite3_column_int64(s, 0)).second) return;
+                Row row;
+                decodeRow(s, table, row);
+                visit(row);
+            }, error);
+        });
     });
-    giveBackReader(std::move(connection));
-    return ok;
 }
 
 bool SQLiteStore::selectMembers(const NSRelationshipDescription* toMany, const std::vector<long long>& ownerPks,
@@ -827,19 +831,17 @@ bool SQLiteStore::selectMembers(const NSRelationshipDescription* toMany, const s
     const Table& table = *tables_[destination->tableIndex()];
     const auto* p = declaringEntity(inverse->entity(), inverse->name())->propertyNamed(inverse->name());
     std::string family = familyCondition(destination, true, "t0");
-    auto connection = takeReader(error);
-    if (!connection) return false;
-    bool ok = forChunks(ownerPks, [&](const std::string& marks, const std::vector<id>& params) {
-        std::string sql = "SELECT " + selectList(table, "t0") + " FROM " + quoted(table.name) + " t0 WHERE t0." + quoted(p->column) +
-                          " IN (" + marks + ")" + (family.empty() ? "" : " AND " + family);
-        return run(*connection, sql, params, [&](sqlite3_stmt* s) {
-            Row row;
-            decodeRow(s, table, row);
-            visit(row);
-        }, error);
+    return withReader(error, [&](Connection& connection) {
+        return forChunks(ownerPks, [&](const std::string& marks, const std::vector<id>& params) {
+            std::string sql = "SELECT " + selectList(table, "t0") + " FROM " + quoted(table.name) + " t0 WHERE t0." + quoted(p->column) +
+                              " IN (" + marks + ")" + (family.empty() ? "" : " AND " + family);
+            return run(connection, sql, params, [&](sqlite3_stmt* s) {
+                Row row;
+                decodeRow(s, table, row);
+                visit(row);
+            }, error);
+        });
     });
-    giveBackReader(std::move(connection));
-    return ok;
 }
 
 // ---- writing ----

@@ -129,6 +129,11 @@ private:
     std::unique_ptr<Connection> openReader(std::shared_ptr<NSError>* error);
     std::unique_ptr<Connection> takeReader(std::shared_ptr<NSError>* error);
     void giveBackReader(std::unique_ptr<Connection> connection);
+    // Runs work on a reading connection of the pool and gives the connection back.
+    bool withReader(std::shared_ptr<NSError>* error, const std::function<bool(Connection&)>& work);
+    // The WHERE of a fetch: the entity (and its sub-entities) and the predicate.
+    std::string fetchCondition(NSEntityDescription* entity, bool subentities, const std::shared_ptr<NSPredicate>& predicate,
+                               std::vector<id>& params) const;
     void decodeRow(sqlite3_stmt* statement, const Table& table, Row& row) const;
     std::string selectList(const Table& table, const char* alias) const;
     std::string selectSQL(NSEntityDescription* entity, bool subentities, const std::shared_ptr<NSPredicate>& predicate,
