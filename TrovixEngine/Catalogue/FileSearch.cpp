@@ -220,7 +220,7 @@ void FileSearch::performSearchWithCallAtEndForOneApp(bool partial, const std::st
         if (screen) screen->addTextToLoadScreen(title);
     });
 
-    auto context = coreDataHelper_ ? coreDataHelper_->managedObjectContext() : nullptr;
+    auto context = managedObjectContext();
     if (context) {
         std::shared_ptr<NSError> error;
         auto request = NSFetchRequest::fetchRequestWithEntityName(coreDataHelper_->entityName());
@@ -368,7 +368,7 @@ void FileSearch::addTrovixFileForAppAtPathFoundInDataContainer(const std::string
     ++totalTrovixFiles_;
     std::shared_ptr<AudioFile> file;
     try {
-        auto context = coreDataHelper_ ? coreDataHelper_->managedObjectContext() : nullptr;
+        auto context = managedObjectContext();
         if (!context) NSException::raise(NSInternalInconsistencyException, "no managed object context");
         file = context->insertNewObject<AudioFile>("AudioFile");
     } catch (const NSException& e) {
@@ -388,6 +388,10 @@ void FileSearch::addTrovixFileForAppAtPathFoundInDataContainer(const std::string
     app->addTrovixFilesObject(file);
 }
 
+std::shared_ptr<NSManagedObjectContext> FileSearch::managedObjectContext() const {
+    return coreDataHelper_ ? coreDataHelper_->managedObjectContext() : nullptr;
+}
+
 std::shared_ptr<ID3Tag> FileSearch::getID3TagsForURL(const std::shared_ptr<NSURL>& url) {
     auto parser = sharedTagParser();
     return parser ? parser->parseAudioFileForID3Tag(url) : nullptr;
@@ -403,8 +407,7 @@ std::string FileSearch::getAppPathForTrovixFile(const std::shared_ptr<TrovixFile
 }
 
 std::shared_ptr<TrovixApp> FileSearch::getApp(const std::string& bundleIdentifier) {
-    auto list = coreDataHelper_ ? coreDataHelper_->fetchedResultsController() : nullptr;
-    auto context = coreDataHelper_ ? coreDataHelper_->managedObjectContext() : nullptr;
+    auto context = managedObjectContext();
     if (!context) return nullptr;
     auto request = NSFetchRequest::fetchRequestWithEntityName(coreDataHelper_->entityName());
     request->setPredicate(NSPredicate::predicateWithFormat("bundleID == %@", bundleIdentifier));
@@ -418,7 +421,7 @@ std::shared_ptr<TrovixApp> FileSearch::getApp(const std::string& bundleIdentifie
 }
 
 std::shared_ptr<TrovixApp> FileSearch::addApp(const std::string& bundleIdentifier) {
-    auto context = coreDataHelper_ ? coreDataHelper_->managedObjectContext() : nullptr;
+    auto context = managedObjectContext();
     if (!context) return nullptr;
     auto app = context->insertNewObject<TrovixApp>(coreDataHelper_->entityName());
     if (!app) return nullptr;
@@ -430,13 +433,13 @@ std::shared_ptr<TrovixApp> FileSearch::addApp(const std::string& bundleIdentifie
 }
 
 void FileSearch::deleteManagedObject(const std::shared_ptr<NSManagedObject>& object) {
-    auto context = coreDataHelper_ ? coreDataHelper_->managedObjectContext() : nullptr;
+    auto context = managedObjectContext();
     if (!context || !object) return;
     if (auto own = context->objectWithID(object->objectID())) context->deleteObject(own);
 }
 
 void FileSearch::saveData() {
-    auto context = coreDataHelper_ ? coreDataHelper_->managedObjectContext() : nullptr;
+    auto context = managedObjectContext();
     if (!context) return;
     try {
         std::shared_ptr<NSError> error;

@@ -17,6 +17,7 @@ class CoreDataHelper;
 class ID3Tag;
 class ID3TagParser;
 class NSManagedObject;
+class NSManagedObjectContext;
 class NSURL;
 class TrovixApp;
 class TrovixFile;
@@ -98,6 +99,8 @@ protected:
 
 private:
     void postProgress(uint64_t count);
+    // The search's own context (nil without a store).
+    std::shared_ptr<NSManagedObjectContext> managedObjectContext() const;
 
     std::shared_ptr<NSArray> extensions_;
     int64_t totalTrovixFiles_ = 0;

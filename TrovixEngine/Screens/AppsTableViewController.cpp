@@ -249,11 +249,15 @@ void AppsTableViewController::addTextToLoadScreen(const std::string& text) {
     if (auto content = contentTableViewController_) content->addTextToLoadScreen(text);
 }
 
-std::shared_ptr<UITableViewCell> AppsTableViewController::tableViewCellForRowAtIndexPath(
-    UITableView* tableView, const std::shared_ptr<NSIndexPath>& indexPath) {
+std::shared_ptr<TrovixApp> AppsTableViewController::appAtIndexPath(const std::shared_ptr<NSIndexPath>& indexPath) {
     auto helper = coreDataHelper();
     auto list = helper ? helper->fetchedResultsController() : nullptr;
-    auto app = list ? std::dynamic_pointer_cast<TrovixApp>(list->objectAtIndexPath(indexPath)) : nullptr;
+    return list ? std::dynamic_pointer_cast<TrovixApp>(list->objectAtIndexPath(indexPath)) : nullptr;
+}
+
+std::shared_ptr<UITableViewCell> AppsTableViewController::tableViewCellForRowAtIndexPath(
+    UITableView* tableView, const std::shared_ptr<NSIndexPath>& indexPath) {
+    auto app = appAtIndexPath(indexPath);
     auto cell = std::dynamic_pointer_cast<BadgedTableViewCell>(tableView->dequeueReusableCellWithIdentifier("AppCell"));
     if (!cell) cell = BadgedTableViewCell::make(UITableViewCellStyleDefault, "AppCell");
     auto appList = AppDelegate::appList();
@@ -271,9 +275,7 @@ std::shared_ptr<UITableViewCell> AppsTableViewController::tableViewCellForRowAtI
 }
 
 void AppsTableViewController::tableViewDidSelectRowAtIndexPath(UITableView*, const std::shared_ptr<NSIndexPath>& indexPath) {
-    auto helper = coreDataHelper();
-    auto list = helper ? helper->fetchedResultsController() : nullptr;
-    auto app = list ? std::dynamic_pointer_cast<TrovixApp>(list->objectAtIndexPath(indexPath)) : nullptr;
+    auto app = appAtIndexPath(indexPath);
     if (!app) return;
     auto content = std::make_shared<ContentTableViewController>();
     content->initWithTrovixApp(app);
@@ -284,11 +286,9 @@ void AppsTableViewController::tableViewDidSelectRowAtIndexPath(UITableView*, con
 void AppsTableViewController::tableViewCommitEditingStyleForRowAtIndexPath(UITableView*, UITableViewCellEditingStyle style,
                                                                           const std::shared_ptr<NSIndexPath>& indexPath) {
     if (style != UITableViewCellEditingStyleDelete) return;
-    auto helper = coreDataHelper();
-    auto list = helper ? helper->fetchedResultsController() : nullptr;
-    auto app = list ? std::dynamic_pointer_cast<TrovixApp>(list->objectAtIndexPath(indexPath)) : nullptr;
+    auto app = appAtIndexPath(indexPath);
     if (!app) return;
-    auto context = list->managedObjectContext();
+    auto context = coreDataHelper()->fetchedResultsController()->managedObjectContext();
     for (const auto& file : app->trovixFiles()) context->deleteObject(file);
     saveData();
 }

@@ -13,6 +13,7 @@
 
 class ContentTableViewController;
 class FileSearch;
+class TrovixApp;
 
 class AppsTableViewController : public GenericTableViewController {
 public:
@@ -84,6 +85,9 @@ protected:
     const MethodTable* methodTable() const override { return appsTableViewControllerMethods(); }
 
 private:
+    // The app record at a row of the list (nil without a list).
+    std::shared_ptr<TrovixApp> appAtIndexPath(const std::shared_ptr<NSIndexPath>& indexPath);
+
     int64_t totalTrovixFilesFound_ = 0;
     std::shared_ptr<FileSearch> fileSearch_;
     int64_t totalTrovixAppsFound_ = 0;
