@@ -50,6 +50,14 @@ json answer(ShellHarness& shell, int button) {
     return shell.show();
 }
 
+// Starts the app, says OK to the first-search prompt and dismisses the summary.
+void launchWithFirstSearch(ShellHarness& shell) {
+    shell.launch();
+    shell.run("wait 2.1");
+    answer(shell, 1);
+    answer(shell, 0);
+}
+
 const char* kA = "A0000000-0000-0000-0000-000000000001";
 const char* kB = "B0000000-0000-0000-0000-000000000001";
 const char* kC = "C0000000-0000-0000-0000-000000000001";
@@ -119,10 +127,7 @@ TEST(AppsScreen, CancelOnTheFirstPromptAsksAgainNextTime) {
 TEST(AppsScreen, AMissingFlagFileOffersToResumeAndCancelCreatesIt) {
     ShellHarness shell;
     installApp(shell.device(), kA, "Alpha", "com.example.alpha", 1);
-    shell.launch();
-    shell.run("wait 2.1");
-    answer(shell, 1);
-    answer(shell, 0);
+    launchWithFirstSearch(shell);
     ASSERT_TRUE(flagExists());
     // With the flag present nothing is asked at start-up.
     auto screen = shell.delegate()->appsTableViewController();
@@ -147,10 +152,7 @@ TEST(AppsScreen, SearchSummariesCountNewAndRemovedApps) {
     installApp(shell.device(), kA, "Alpha", "com.example.alpha", 1);
     installApp(shell.device(), kB, "Bravo", "com.example.bravo", 1);
     installApp(shell.device(), kC, "Charlie", "com.example.charlie", 1);
-    shell.launch();
-    shell.run("wait 2.1");
-    answer(shell, 1);
-    answer(shell, 0);
+    launchWithFirstSearch(shell);
 
     // Refresh, "Partial Search" with nothing new.
     ASSERT_EQ(shell.run("bar right"), "");
@@ -216,10 +218,7 @@ TEST(AppsScreen, AOneAppSearchOfOneFileNamesTheApp) {
     ShellHarness shell;
     installApp(shell.device(), kA, "Alpha", "com.example.alpha", 1);
     installApp(shell.device(), kB, "Bravo", "com.example.bravo", 3);
-    shell.launch();
-    shell.run("wait 2.1");
-    answer(shell, 1);
-    answer(shell, 0);
+    launchWithFirstSearch(shell);
     shell.delegate()->appsTableViewController()->startFileSearchForApp(true, std::string("com.example.alpha"));
     shell.run("idle");
     json summary = topAlert(shell.show());
@@ -231,10 +230,7 @@ TEST(AppsScreen, ASwipedAwayAppStaysAwayUntilAFullSearch) {
     ShellHarness shell;
     installApp(shell.device(), kA, "Alpha", "com.example.alpha", 1);
     installApp(shell.device(), kB, "Bravo", "com.example.bravo", 2);
-    shell.launch();
-    shell.run("wait 2.1");
-    answer(shell, 1);
-    answer(shell, 0);
+    launchWithFirstSearch(shell);
     ASSERT_EQ(shell.run("delete 0 0"), "");
     shell.run("idle");
     EXPECT_EQ(rowTexts(shell.show()), std::vector<std::string>{"Bravo"});
@@ -283,10 +279,7 @@ TEST(AppsScreen, APromptThatComesDuringASearchStartsNoSecondOne) {
 TEST(AppsScreen, TheOpenFileListSharesTheSearchsOverlayAndTakesTheNewRecord) {
     ShellHarness shell;
     installApp(shell.device(), kA, "Alpha", "com.example.alpha", 2);
-    shell.launch();
-    shell.run("wait 2.1");
-    answer(shell, 1);
-    answer(shell, 0);
+    launchWithFirstSearch(shell);
     ASSERT_EQ(shell.run("tap 0 0"), "");
     shell.run("idle");
     json list = shell.show();
