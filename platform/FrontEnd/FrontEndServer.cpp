@@ -5,11 +5,13 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "DispatchQueue.h"
 #include "NSData.h"
@@ -201,7 +203,14 @@ bool FrontEndServer::start(int port, std::string& error) {
         }
         port_ = port;
     }
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // A stop that came before the server runs would not reach it, and the listening thread would
+    // never end: start returns once the server accepts (or has given up).
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    thread_ = std::thread([this, ended] {
+        server_->listen_after_bind();
+        *ended = true;
+    });
+    while (!server_->is_running() && !*ended) std::this_thread::sleep_for(std::chrono::microseconds(200));
     return true;
 }
 
