@@ -1,19 +1,36 @@
 #pragma once
 // Plain timed runs in one process: each benchmark measures its subject and a baseline on the
 // same data in the same run and prints "figure NAME VALUE" lines.
+//
+// Quick mode: with VELMORA_BENCH_QUICK set (to anything but "" or "0"), a benchmark runs once at
+// a small size, only to show that it builds and runs; its figures mean nothing. CI runs every
+// bench_* program this way (a CTest test labelled "bench" in a build with VELMORA_BENCH=ON). A
+// new benchmark follows it by taking every size from Bench::size(full, small) and timing with
+// Bench::bestOf, which runs once in quick mode; it should finish within a few seconds then.
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
 
 namespace Bench {
 
-// Seconds of the fastest of `runs` runs of f (each run may prepare with setup first).
+inline bool quick() {
+    const char* value = std::getenv("VELMORA_BENCH_QUICK");
+    return value && *value && std::string(value) != "0";
+}
+
+// The size to measure at: `full` normally, `small` in quick mode.
+inline int size(int full, int small) { return quick() ? small : full; }
+
+// Seconds of the fastest of `runs` runs of f (each run may prepare with setup first); one run
+// in quick mode.
 inline double bestOf(int runs, const std::function<void()>& f, const std::function<void()>& setup = {}) {
+    if (quick()) runs = 1;
     double best = 1e300;
     for (int i = 0; i < runs; ++i) {
         if (setup) setup();

@@ -8,7 +8,7 @@
 int main() {
     auto queue = DispatchQueue::createSerial("bench.serial");
     queue->setTarget(DispatchQueue::global(DispatchQueue::Priority::High));
-    const int blocks = 200000;
+    const int blocks = Bench::size(200000, 2000);
     std::atomic<long> sum{0};
     double seconds = Bench::bestOf(5, [&] {
         for (int i = 0; i < blocks; ++i) queue->async([&sum, i] { sum.fetch_add(i, std::memory_order_relaxed); });

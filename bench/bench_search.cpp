@@ -169,7 +169,7 @@ double searchPeakMiB(int apps, int filesPerApp) {
 int main() {
     NSThread::markMainThread();
     AudioBuild::load();
-    const int apps = 200, files = 100;
+    const int apps = Bench::size(200, 10), files = Bench::size(100, 6);
     double smallPeak = searchPeakMiB(apps / 10, files);
     double fullPeak = searchPeakMiB(apps, files);
 

@@ -29,8 +29,8 @@
 #include "NSThread.h"
 
 namespace {
-constexpr int kApps = 1000;
-constexpr int kFilesPerApp = 100;
+const int kApps = Bench::size(1000, 30);
+const int kFilesPerApp = Bench::size(100, 5);
 
 struct App {
     std::string name, bundleID;
@@ -294,7 +294,7 @@ int main(int argc, char** argv) {
     auto files = makeFiles();
 
     double ours = 1e300, baseline = 1e300;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0, runs = Bench::size(5, 1); run < runs; ++run) {
         removeStore(root);
         baseline = std::min(baseline, baselineSave(root, apps, files));
         ours = std::min(ours, storeSave(apps, files));
@@ -304,7 +304,7 @@ int main(int argc, char** argv) {
     // The first fetch, each time in a new stack (a new coordinator and connections).
     Listed expected, got;
     double fetchOurs = 1e300, fetchBaseline = 1e300;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0, runs = Bench::size(5, 1); run < runs; ++run) {
         sqlite3* db = openBaseline(root);
         fetchBaseline = std::min(fetchBaseline, Bench::bestOf(1, [&] { expected = baselineQuery(db); }));
         sqlite3_close(db);

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "../tests/Media/HostLibraries.h"
 #include "BenchSupport.h"
 #include "CoreDataHelper.h"
 #include "Device.h"
 #include "FileSearch.h"
+#include "HostLibraries.h"
 #include "ID3Tag.h"
 #include "ID3TagParser.h"
 #include "NSBundle.h"
@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const int kFiles = 2000;
+const int kFiles = Bench::size(2000, 60);
 
 std::string fixture(const std::string& name) { return std::string(VELMORA_SOURCE_DIR) + "/tests/fixtures/" + name; }
 
@@ -107,7 +107,7 @@ double magicMemoryGrowth(const std::string& root) {
     int audio = 0;
     for (int i = 0; i < kFiles; ++i) {
         audio += FileSearch::magicFileCheck(devicePaths[i]);
-        if (i + 1 == 200) at200 = Bench::residentMiB();
+        if (i + 1 == kFiles / 10) at200 = Bench::residentMiB();
     }
     double growth = Bench::residentMiB() - at200;
     if (audio == 0) std::fprintf(stderr, "libmagic passed no file\n");
