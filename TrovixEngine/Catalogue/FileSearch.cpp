@@ -207,6 +207,7 @@ void FileSearch::performSearchWithCallAtEndForOneApp(bool partial, const std::st
                                                      const std::optional<std::string>& oneApp) {
     totalTrovixFiles_ = totalTrovixApps_ = totalRemovedApps_ = 0;
     passRoots_.clear();
+    recordsOfThisRun_.clear();
     auto screen = appsScreen();
     // One reading of the installed apps serves the whole run.
     auto applications = al_ ? al_->applications() : nullptr;
@@ -252,7 +253,7 @@ void FileSearch::performSearchWithCallAtEndForOneApp(bool partial, const std::st
 
     unsigned long count = static_cast<unsigned long>(applications->count());
     unsigned long number = 0;
-    bool dataPasses = Device::shared().systemVersionFloat() >= 7.99f;
+    bool dataPasses = hasDataPasses();
     for (const auto& key : applications->allKeys()) {
         if (oneApp && key != *oneApp) continue;
         ++number;
@@ -318,7 +319,10 @@ void FileSearch::processOneAppForSearchUsingAndSearchDataContainer(const std::st
 
     auto record = getApp(bundleIdentifier);
     if (record) record->setFoundInSearch(NSNumber::make(true));
-    if (record && partial) {
+    // The data pass goes on with the record its bundle pass made in this run; a record left
+    // incomplete by an earlier run is made anew from both folders.
+    bool madeInThisRun = recordsOfThisRun_.count(bundleIdentifier) != 0;
+    if (record && partial && !madeInThisRun) {
         if (Numbers::boolValue(record->searchComplete())) return;
         deleteManagedObject(record);
         saveData();
@@ -326,6 +330,7 @@ void FileSearch::processOneAppForSearchUsingAndSearchDataContainer(const std::st
     }
     postProgress(0);
     if (!record) record = addApp(bundleIdentifier);
+    recordsOfThisRun_.insert(bundleIdentifier);
 
     auto fm = NSFileManager::defaultManager();
     if (auto walk = folder.root.empty() ? nullptr : fm->enumeratorAtPath(folder.root)) {
@@ -342,8 +347,17 @@ void FileSearch::processOneAppForSearchUsingAndSearchDataContainer(const std::st
             if (passes) fileFoundForAppAtPathFoundInDataContainer(entry, record, folder.root, dataContainer);
         }
     }
-    if (record) record->setSearchComplete(NSNumber::make(true));
+    // The record is complete once the last pass of this run over the app has ended: its data
+    // pass where one follows, else this one. An interruption before that leaves it incomplete,
+    // and the next partial search walks the app again.
+    if (record) record->setSearchComplete(NSNumber::make(dataContainer || !dataPassFollows(bundleIdentifier, system)));
     saveData();
+}
+
+bool FileSearch::hasDataPasses() { return Device::shared().systemVersionFloat() >= 7.99f; }
+
+bool FileSearch::dataPassFollows(const std::string& bundleIdentifier, bool system) const {
+    return hasDataPasses() && !system && !appFolder(bundleIdentifier, true, system).stashed;
 }
 
 void FileSearch::postProgress(uint64_t count) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "NSArray.h"
@@ -99,6 +100,9 @@ protected:
 
 private:
     void postProgress(uint64_t count);
+    // Whether the system has data folders, and whether a data pass follows the app's bundle pass.
+    static bool hasDataPasses();
+    bool dataPassFollows(const std::string& bundleIdentifier, bool system) const;
     // The search's own context (nil without a store).
     std::shared_ptr<NSManagedObjectContext> managedObjectContext() const;
 
@@ -115,4 +119,6 @@ private:
     std::shared_ptr<NSDictionary> applications_;
     // The root each pass of the current run walked, by bundle identifier and data flag.
     std::map<std::pair<std::string, bool>, std::string> passRoots_;
+    // The apps whose record the current run has made.
+    std::set<std::string> recordsOfThisRun_;
 };

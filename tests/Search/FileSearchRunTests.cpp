@@ -146,6 +146,48 @@ TEST(FileSearchRun, APartialSearchKeepsCompleteRecordsAndRemovesGoneApps) {
     EXPECT_EQ(s.flags()["com.example.player"], (std::pair<std::string, std::string>{"YES", "YES"}));
 }
 
+// The fault this guards against: a partial search walked no data folder, so an app installed
+// since the last search got only its bundle files.
+TEST(FileSearchRun, APartialSearchWalksBothFoldersOfANewApp) {
+    SearchDevice s;
+    installUserApp(s);
+    s.search(false, "fullFileSearchDidComplete");
+    std::string bundle = s.apps.userApp("99999999-0000-0000-0000-000000000001", "Later", "com.example.later");
+    s.file(NSString::stringByDeletingLastPathComponent(bundle) + "/Beside.wav", "tone.wav");
+    std::string data = s.apps.dataContainer("99999999-0000-0000-0000-000000000002", "com.example.later");
+    s.file(data + "/Documents/Kept.mp3", "id3-tags.mp3");
+    s.file(data + "/Library/Deep/Er.m4a", "itunes-tags.m4a");
+    s.search(true, "partialFileSearchDidComplete");
+    auto catalogue = s.catalogue();
+    EXPECT_EQ(catalogue["com.example.later"], (Files{"1:Beside.wav", "2:Documents/Kept.mp3", "2:Library/Deep/Er.m4a"}));
+    EXPECT_EQ(catalogue["com.example.player"].size(), 3u);
+    EXPECT_EQ(s.screen->files, 3);
+    EXPECT_EQ(s.screen->apps, 1);
+    EXPECT_EQ(s.flags()["com.example.later"], (std::pair<std::string, std::string>{"YES", "YES"}));
+}
+
+// An app's record is complete only once its last pass has ended; for apps without a data pass
+// (below iOS 8, system and stashed apps) that is the bundle pass, and a partial search then
+// leaves them alone.
+TEST(FileSearchRun, AppsWithoutADataPassAreCompleteAfterTheirBundlePass) {
+    for (const char* version : {"7.1", "10.3.3"}) {
+        SCOPED_TRACE(version);
+        SearchDevice s(version);
+        installUserApp(s);
+        std::string system = s.apps.systemApp("Music", "com.apple.Music");
+        s.file(system + "/Preview.m4a", "itunes-tags.m4a");
+        std::string stashed = s.apps.stashedApp("Tonebox", "com.example.tonebox");
+        s.file(stashed + "/Ping.wav", "tone.wav");
+        s.search(false, "fullFileSearchDidComplete");
+        auto before = s.catalogue();
+        for (const char* app : {"com.example.player", "com.apple.Music", "com.example.tonebox"})
+            EXPECT_EQ(s.flags()[app].first, "YES") << app;
+        s.search(true, "partialFileSearchDidComplete");
+        EXPECT_EQ(s.catalogue(), before);
+        EXPECT_EQ(s.screen->files, 0);   // nothing walked again
+    }
+}
+
 TEST(FileSearchRun, AOneAppRefreshRewalksOnlyThatApp) {
     SearchDevice s;
     installUserApp(s);
