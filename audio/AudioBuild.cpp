@@ -4,6 +4,7 @@
 
 #include "AppsTableViewController.h"
 #include "FileSearch.h"
+#include "FilesTableViewController.h"
 #include "TrovixFile.h"
 
 void AudioBuild::load() {
@@ -11,6 +12,10 @@ void AudioBuild::load() {
     std::call_once(once, [] {
         AppsTableViewController::categoryMethods().methods["initHelper"] = [](NSObject* self, id) {
             static_cast<AppsTableViewController*>(self)->initHelper();
+            return id();
+        };
+        FilesTableViewController::categoryMethods().methods["initHelper"] = [](NSObject* self, id) {
+            static_cast<FilesTableViewController*>(self)->initHelper();
             return id();
         };
         FileSearch::categoryMethods().methods["addTrovixFile_ExtraFields:"] = [](NSObject* self, id record) {

@@ -27,7 +27,7 @@
 #include "TrovixLocalizedString.h"
 #include "AVMediaFormat.h"
 #include "Device.h"
-#include "DynamicLibrary.h"
+#include "MagicCookie.h"
 #include "NSBundle.h"
 #include "NSLog.h"
 #include "NSString.h"
@@ -46,17 +46,6 @@ std::string audioFileTypeWord() {
     return bundle ? bundle->localizedStringForKey("audio", "", "") : std::string("audio");
 }
 
-// libmagic's interface, looked up by name in the library of the device.
-struct magic_set;
-using magic_t = magic_set*;
-using MagicOpen = magic_t (*)(int);
-using MagicLoad = int (*)(magic_t, const char*);
-using MagicFile = const char* (*)(magic_t, const char*);
-using MagicError = const char* (*)(magic_t);
-using MagicClose = void (*)(magic_t);
-
-template <class F> F lookUp(void* library, const char* name) { return reinterpret_cast<F>(DynamicLibrary::symbol(library, name)); }
-
 std::string textOf(const char* text, const char* otherwise) { return text ? text : otherwise; }
 
 // libmagic and the loader name host files; the log shows the device's paths instead.
@@ -65,17 +54,6 @@ std::string errorText(const char* text, const std::string& hostPath, const std::
     if (hostPath != devicePath) out = NSString::stringByReplacingOccurrences(out, hostPath, devicePath);
     return out;
 }
-
-class OpenLibrary {
-public:
-    explicit OpenLibrary(void* handle) : handle_(handle) {}
-    ~OpenLibrary() { DynamicLibrary::close(handle_); }
-    OpenLibrary(const OpenLibrary&) = delete;
-    OpenLibrary& operator=(const OpenLibrary&) = delete;
-
-private:
-    void* handle_;
-};
 
 }  // namespace
 
@@ -106,39 +84,26 @@ bool FileSearch::isAVFileVideo(const std::string& path) {
 bool FileSearch::magicFileCheck(const std::string& path) {
     if (Device::shared().systemVersionFloat() >= 10.99f) return false;
 
-    void* handle = DynamicLibrary::open(kMagicLibraryPath, DynamicLibrary::kLazy);
-    if (!handle) {
+    // The thread's cookie stays loaded between tests: loading the database costs far more than
+    // naming a file.
+    MagicCookie::Status status;
+    std::string failure;
+    MagicCookie* magic = MagicCookie::forCurrentThread(kMagicLibraryPath, kMagicFlags, &status, &failure);
+    if (status == MagicCookie::Status::Missing) {
         NSLog("libmagic is missing! (/usr/lib/libmagic.dylib)");
         return false;
     }
-    OpenLibrary library(handle);
-    auto magicOpen = lookUp<MagicOpen>(handle, "magic_open");
-    auto magicLoad = lookUp<MagicLoad>(handle, "magic_load");
-    auto magicFile = lookUp<MagicFile>(handle, "magic_file");
-    auto magicError = lookUp<MagicError>(handle, "magic_error");
-    auto magicClose = lookUp<MagicClose>(handle, "magic_close");
-    if (!magicOpen || !magicLoad || !magicFile || !magicError || !magicClose) {
-        NSLog("error: %s", errorText(DynamicLibrary::lastError().c_str(), Device::shared().hostPath(kMagicLibraryPath),
-                                     kMagicLibraryPath));
+    if (!magic) {
+        NSLog("error: %s", failure.c_str());
         return false;
     }
-
-    magic_t cookie = magicOpen(kMagicFlags);
-    if (!cookie) {
-        NSLog("error: %s", textOf(std::strerror(errno), "magic_open failed"));
-        return false;
-    }
-    bool isAudio = false;
     std::string hostPath = Device::shared().hostPath(path);
-    if (magicLoad(cookie, nullptr) != 0) {
-        NSLog("error: %s", errorText(magicError(cookie), hostPath, path));
-    } else if (const char* answer = magicFile(cookie, hostPath.c_str()); !answer) {
-        NSLog("error: %s", errorText(magicError(cookie), hostPath, path));
-    } else {
-        isAudio = std::strstr(answer, audioFileTypeWord().c_str()) != nullptr;
+    const char* answer = magic->file(hostPath);
+    if (!answer) {
+        NSLog("error: %s", errorText(magic->error(), hostPath, path));
+        return false;
     }
-    magicClose(cookie);
-    return isAudio;
+    return std::strstr(answer, audioFileTypeWord().c_str()) != nullptr;
 }
 
 // ---- the search ----

@@ -1,30 +1,74 @@
 #include "FilesTableViewController.h"
 
+#include <algorithm>
+
+#include "Device.h"
+#include "FileSearch.h"
 #include "NSString.h"
+#include "NSThread.h"
+#include "NSURL.h"
 #include "NSUserDefaults.h"
+#include "PullToRefreshView.h"
+#include "TrovixLocalizedString.h"
 #include "UINavigationController.h"
+#include "UIRefreshControl.h"
+#include "UITabBarController.h"
+
+namespace {
+bool lessCaseInsensitive(const std::string& a, const std::string& b) { return NSString::caseInsensitiveCompare(a, b) < 0; }
+
+std::string fileTypeOf(const std::shared_ptr<NSFileManager>& manager, const std::string& path) {
+    auto attributes = manager->attributesOfItemAtPath(path);
+    return attributes ? NSString::textOf(attributes->objectForKey(NSFileType)) : std::string();
+}
+
+// The folder a link names, as the file system follows it: a relative destination starts from
+// the link's own folder; an absolute one stays inside the device.
+std::string destinationOfLink(const std::shared_ptr<NSFileManager>& manager, const std::string& linkPath) {
+    std::string destination = manager->destinationOfSymbolicLinkAtPath(linkPath);
+    if (destination.empty() || destination[0] == '/') return destination;
+    return NSString::stringByAppendingPathComponent(NSString::stringByDeletingLastPathComponent(linkPath), destination);
+}
+
+bool listed(const std::vector<std::string>& extensions, const std::string& path) {
+    std::string extension = NSString::lowercaseString(NSString::pathExtension(path));
+    return std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
+}
+}  // namespace
 
 void FilesTableViewController::init() { initWithPath("/"); }
 
 void FilesTableViewController::initWithPath(const std::string& path) {
-    path_ = path;
+    path_ = standardFolderPath(path);
     filesThread_ = DispatchQueue::createSerial("fileViewer");
     GenericTableViewController::initWithStyle(UITableViewStylePlain);
     setCoreDataHelper(nullptr);
     openPath(path_);
-    initHelper();
+    if (respondsToSelector("initHelper")) performSelector("initHelper");
 }
 
-void FilesTableViewController::initHelper() { fileEmoji_ = "1019-music-note-2-selected"; }
-
-void FilesTableViewController::openPath(const std::string& path) {
-    std::string name = NSString::lastPathComponent(path);
-    setTitle(name.empty() ? "/" : name);
-    // The folder's entries are not read yet: the screen lists nothing.
-    files_.clear();
-    sections_.clear();
-    sectionsSorted_.clear();
+void FilesTableViewController::viewDidLoad() {
+    auto self = this->self<FilesTableViewController>();
+    std::weak_ptr<FilesTableViewController> weak = self;
+    bool systemRefresh = Device::shared().systemVersionFloat() >= 7.0f;
+    if (systemRefresh) {
+        auto control = UIRefreshControl::make();
+        control->addTargetActionForControlEvents(self, "refresh:", UIControlEventValueChanged);
+        setRefreshControl(control);
+    } else {
+        tableView()->addPullToRefreshWithActionHandler([weak] {
+            if (auto screen = weak.lock()) screen->pullToRefresh();
+        });
+    }
+    ContentTableViewController::viewDidLoad();
+    setClearsSelectionOnViewWillAppear(false);
+    setCoreDataHelper(nullptr);
+    if (systemRefresh)
+        if (auto tabs = tabBarController()) tabs->tabBar()->setTranslucent(false);
+    setHeader();
 }
+
+// ---- the stack of folders
 
 void FilesTableViewController::defaultOpenFileView() {
     std::string path = NSUserDefaults::standardUserDefaults()->stringForKey(kLastPathKey);
@@ -33,9 +77,10 @@ void FilesTableViewController::defaultOpenFileView() {
 }
 
 void FilesTableViewController::buildViewControllerStackFromPath(const std::string& path) {
-    if (path.size() <= 1) return;
-    buildViewControllerStackFromPath(NSString::stringByDeletingLastPathComponent(path));
-    openFileViewWithPath(path);
+    std::string folder = standardFolderPath(path);
+    if (folder.size() <= 1) return;
+    buildViewControllerStackFromPath(NSString::stringByDeletingLastPathComponent(folder));
+    openFileViewWithPath(folder);
 }
 
 void FilesTableViewController::openFileViewWithPath(const std::string& path) {
@@ -47,4 +92,179 @@ void FilesTableViewController::openFileViewWithPath(const std::string& path) {
             if (auto navigation = self->navigationController()) navigation->pushViewControllerAnimated(screen, true);
         });
     });
+}
+
+std::string FilesTableViewController::standardFolderPath(const std::string& path) {
+    return NSString::stringByAppendingPathComponent(path, "");
+}
+
+std::string FilesTableViewController::pathOfName(const std::string& name) const {
+    return NSString::stringByAppendingPathComponent(path_, name);
+}
+
+// ---- listing
+
+void FilesTableViewController::openPath(const std::string& path) {
+    std::string name = NSString::lastPathComponent(path);
+    std::string title = name.empty() ? "/" : name;
+    // A refresh keeps the title, so a screen on view is not written from the listing's thread.
+    if (this->title() != title) setTitle(title);
+
+    auto self = this->self<FilesTableViewController>();
+    std::string loading = NSString::stringWithFormat(TrovixLocalizedString("Loading %@"), path);
+    DispatchQueue::main()->async([self, loading] {
+        self->createLoadScreen();
+        self->addTextToLoadScreen(loading);
+    });
+
+    auto manager = std::make_shared<NSFileManager>();
+    std::vector<std::string> names = listFolder(manager);
+    DispatchQueue::main()->async([self, names = std::move(names), manager]() mutable {
+        self->finishListing(std::move(names), std::move(manager));
+    });
+}
+
+std::vector<std::string> FilesTableViewController::listFolder(const std::shared_ptr<NSFileManager>& manager) {
+    std::vector<std::string> names = manager->contentsOfDirectoryAtPath(path_);
+    if (names.empty()) return names;
+    std::vector<std::string> extensions;
+    auto search = std::make_shared<FileSearch>();
+    for (const auto& extension : search->extensions()->items()) extensions.push_back(NSString::textOf(extension));
+    extensions.push_back("app");
+    std::erase_if(names, [&](const std::string& name) { return !keepsEntry(manager, pathOfName(name), extensions); });
+    return names;
+}
+
+bool FilesTableViewController::keepsEntry(const std::shared_ptr<NSFileManager>& manager, const std::string& fullPath,
+                                          const std::vector<std::string>& extensions) {
+    bool isFolder = false;
+    manager->fileExistsAtPath(fullPath, &isFolder);
+    std::string type = fileTypeOf(manager, fullPath);
+    std::string folder = fullPath;
+    if (type == NSFileTypeSymbolicLink) {
+        folder = destinationOfLink(manager, fullPath);
+        isFolder = true;
+    }
+    if (!isFolder) {
+        // Only regular files: a pipe, socket or device file is never opened.
+        if (type != NSFileTypeRegular) return false;
+        if (!listed(extensions, fullPath) && !FileSearch::magicFileCheck(fullPath)) return false;
+        return FileSearch::extraCheck(fullPath);
+    }
+    return !folder.empty() && holdsContent(manager, folder, extensions);
+}
+
+bool FilesTableViewController::holdsContent(const std::shared_ptr<NSFileManager>& manager, const std::string& folder,
+                                            const std::vector<std::string>& extensions) {
+    for (const auto& name : manager->contentsOfDirectoryAtPath(folder)) {
+        std::string full = NSString::stringByAppendingPathComponent(folder, name);
+        if (listed(extensions, full)) return true;
+        bool isFolder = false;
+        if (manager->fileExistsAtPath(full, &isFolder) && isFolder) return true;
+        if (fileTypeOf(manager, full) == NSFileTypeSymbolicLink) return true;
+        if (FileSearch::magicFileCheck(full)) return true;
+    }
+    return false;
+}
+
+void FilesTableViewController::finishListing(std::vector<std::string> names, std::shared_ptr<NSFileManager> manager) {
+    auto self = shared_from_this();
+    fileManager_ = std::move(manager);
+    files_ = std::move(names);
+    sections_.clear();
+    for (const auto& name : files_) updateSectionsArray(name);
+    sectionsSorted_.clear();
+    for (const auto& [key, count] : sections_) sectionsSorted_.push_back(key);
+    std::stable_sort(sectionsSorted_.begin(), sectionsSorted_.end(), lessCaseInsensitive);
+    std::stable_sort(files_.begin(), files_.end(), lessCaseInsensitive);
+    tableView()->reloadData();
+    removeLoadScreen();
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    defaults->setObject(NSStr(path_), kLastPathKey);
+    defaults->synchronize();
+}
+
+void FilesTableViewController::refresh(const std::shared_ptr<UIRefreshControl>& sender) {
+    files_.clear();
+    sections_.clear();
+    openPath(path_);
+    if (Device::shared().systemVersionFloat() >= 7.0f) {
+        if (sender) sender->endRefreshing();
+    } else {
+        tableView()->reloadData();
+    }
+}
+
+void FilesTableViewController::pullToRefresh() {
+    files_.clear();
+    sections_.clear();
+    auto self = this->self<FilesTableViewController>();
+    filesThread_->async([self] { self->openPath(self->path_); });
+    reloadDataHelper();
+    if (auto control = tableView()->pullToRefreshView()) control->stopAnimating();
+}
+
+// ---- rows
+
+std::string FilesTableViewController::sectionKeyOf(const std::string& name) {
+    std::string first = NSString::firstCodePoint(name);
+    return charIsNum(first) ? "#" : NSString::uppercaseString(first);
+}
+
+std::optional<std::string> FilesTableViewController::getItemAtPosition(const std::shared_ptr<NSIndexPath>& indexPath) {
+    if (!indexPath || indexPath->section() < 0 || indexPath->row() < 0) return std::nullopt;
+    std::vector<std::string> keys;
+    for (const auto& [key, count] : sections_) keys.push_back(key);
+    std::stable_sort(keys.begin(), keys.end(), lessCaseInsensitive);
+    if (static_cast<size_t>(indexPath->section()) >= keys.size()) return std::nullopt;
+    const std::string& key = keys[static_cast<size_t>(indexPath->section())];
+    long seen = 0;
+    for (const auto& name : files_) {
+        if (NSString::caseInsensitiveCompare(sectionKeyOf(name), key) != 0) continue;
+        if (seen == indexPath->row()) return name;
+        ++seen;
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<NSURL> FilesTableViewController::getURLFromIndexPath(const std::shared_ptr<NSIndexPath>& indexPath) {
+    auto name = getItemAtPosition(indexPath);
+    if (!name) return nullptr;
+    return NSURL::URLWithSchemeHostPath("file", "localhost", pathOfName(*name));
+}
+
+bool FilesTableViewController::cellAtIndexPathCanHaveCheckmark(const std::shared_ptr<NSIndexPath>& indexPath) {
+    auto name = getItemAtPosition(indexPath);
+    if (!name) return false;
+    bool isFolder = false;
+    auto manager = fileManager_ ? fileManager_ : NSFileManager::defaultManager();
+    return !(manager->fileExistsAtPath(pathOfName(*name), &isFolder) && isFolder);
+}
+
+void FilesTableViewController::removeFromSectionsArray(const std::optional<std::string>& name) {
+    if (!name || name->empty()) return;
+    auto key = sectionKeyOf(*name);
+    auto found = sections_.find(key);
+    if (found == sections_.end()) sections_[key] = 0;
+    else if (found->second > 0) --found->second;
+}
+
+// ---- messages by name
+
+NSObject::MethodTable& FilesTableViewController::categoryMethods() {
+    static MethodTable table{genericTableViewControllerMethods(), {}};
+    return table;
+}
+
+const NSObject::MethodTable* FilesTableViewController::methodTable() const {
+    static bool filled = [] {
+        auto& table = categoryMethods();
+        table.methods["refresh:"] = [](NSObject* self, id sender) {
+            static_cast<FilesTableViewController*>(self)->refresh(std::dynamic_pointer_cast<UIRefreshControl>(sender));
+            return id();
+        };
+        return true;
+    }();
+    (void)filled;
+    return &categoryMethods();
 }

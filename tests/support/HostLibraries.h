@@ -1,7 +1,8 @@
 #pragma once
 // Shared objects of the host (links resolved) that test devices carry: libmagic as
 // /usr/lib/libmagic.dylib, and zlib where a library without libmagic's functions is wanted.
-// "" when the host has none.
+// "" when the host has none. Each is looked up once, at its first use: later a device's copy that
+// the content test keeps loaded answers to the same name.
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -21,5 +22,11 @@ inline std::string hostLibraryPath(const char* soname, const char* symbol) {
     return path;
 }
 
-inline std::string hostMagicLibraryPath() { return hostLibraryPath("libmagic.so.1", "magic_open"); }
-inline std::string hostZlibPath() { return hostLibraryPath("libz.so.1", "zlibVersion"); }
+inline std::string hostMagicLibraryPath() {
+    static const std::string path = hostLibraryPath("libmagic.so.1", "magic_open");
+    return path;
+}
+inline std::string hostZlibPath() {
+    static const std::string path = hostLibraryPath("libz.so.1", "zlibVersion");
+    return path;
+}
