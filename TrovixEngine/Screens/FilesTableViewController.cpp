@@ -68,6 +68,12 @@ void FilesTableViewController::viewDidLoad() {
     setHeader();
 }
 
+void FilesTableViewController::viewWillAppear(bool animated) {
+    ContentTableViewController::viewWillAppear(animated);
+    if (Device::shared().systemVersionFloat() >= 7.0f)
+        if (auto tabs = tabBarController()) tabs->tabBar()->setTranslucent(false);
+}
+
 // ---- the stack of folders
 
 void FilesTableViewController::defaultOpenFileView() {
@@ -119,8 +125,13 @@ void FilesTableViewController::openPath(const std::string& path) {
 
     auto manager = std::make_shared<NSFileManager>();
     std::vector<std::string> names = listFolder(manager);
-    DispatchQueue::main()->async([self, names = std::move(names), manager]() mutable {
-        self->finishListing(std::move(names), std::move(manager));
+    // On the main thread the names take their place at once; a listing on another thread hands
+    // them to the main queue, so the table never reads what that thread writes.
+    bool onMain = NSThread::isMainThread();
+    if (onMain) installListing(std::move(names), std::move(manager));
+    DispatchQueue::main()->async([self, onMain, names = std::move(names), manager = std::move(manager)]() mutable {
+        if (!onMain) self->installListing(std::move(names), std::move(manager));
+        self->finishListing();
     });
 }
 
@@ -167,8 +178,7 @@ bool FilesTableViewController::holdsContent(const std::shared_ptr<NSFileManager>
     return false;
 }
 
-void FilesTableViewController::finishListing(std::vector<std::string> names, std::shared_ptr<NSFileManager> manager) {
-    auto self = shared_from_this();
+void FilesTableViewController::installListing(std::vector<std::string> names, std::shared_ptr<NSFileManager> manager) {
     fileManager_ = std::move(manager);
     files_ = std::move(names);
     sections_.clear();
@@ -176,6 +186,10 @@ void FilesTableViewController::finishListing(std::vector<std::string> names, std
     sectionsSorted_.clear();
     for (const auto& [key, count] : sections_) sectionsSorted_.push_back(key);
     std::stable_sort(sectionsSorted_.begin(), sectionsSorted_.end(), lessCaseInsensitive);
+}
+
+void FilesTableViewController::finishListing() {
+    auto self = shared_from_this();
     std::stable_sort(files_.begin(), files_.end(), lessCaseInsensitive);
     tableView()->reloadData();
     removeLoadScreen();

@@ -26,6 +26,9 @@ public:
     // The audio build's hook: the file icon's name.
     void initHelper();
     void viewDidLoad() override;
+    // From iOS 7 the tab bar is opaque while a folder screen shows (the screen's view is loaded
+    // before the screen is in the tab bar, so this is where the tab bar is first reached).
+    void viewWillAppear(bool animated) override;
 
     // Opens the start folder: the user default "lastPath" when it is not empty, else
     // "/var/mobile", with the screens of its parent folders beneath it.
@@ -37,8 +40,8 @@ public:
     // main queue.
     virtual void openFileViewWithPath(const std::string& path);
     // Lists the screen's folder (the argument names it in the title and the load screen): the
-    // entries are read and tested on the calling thread; the names and their sections take
-    // their place in one block on the main queue, which also stores the folder as "lastPath".
+    // entries are read and tested on the calling thread; a block on the main queue ends the
+    // listing and stores the folder as "lastPath".
     virtual void openPath(const std::string& path);
     // Lists the folder again at once (from iOS 7, the refresh control's action); ends the
     // sender's refreshing, or below iOS 7 reloads the table.
@@ -90,8 +93,11 @@ private:
                     const std::vector<std::string>& extensions);
     bool holdsContent(const std::shared_ptr<NSFileManager>& manager, const std::string& folder,
                       const std::vector<std::string>& extensions);
-    // Puts a finished listing in place (main thread).
-    void finishListing(std::vector<std::string> names, std::shared_ptr<NSFileManager> manager);
+    // Puts a listing's names, their sections and its file manager in place (main thread).
+    void installListing(std::vector<std::string> names, std::shared_ptr<NSFileManager> manager);
+    // The end of a listing (main queue): the names sorted, the table reloaded, the load screen
+    // gone, the folder stored as "lastPath".
+    void finishListing();
 
     std::string path_;
     std::vector<std::string> files_;

@@ -326,5 +326,6 @@ std::string ScreenReport::json() {
     screen["playback"] = recordOf(records, "playback", nullptr);
     for (const auto& [name, text] : records)
         if (!screen.contains(name)) screen[name] = recordOf(records, name, nullptr);
-    return screen.dump();
+    // A name from the file system need not be UTF-8: its bad bytes show as U+FFFD.
+    return screen.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
