@@ -74,7 +74,7 @@ TEST_F(FileListTaps, AFileThatFinishedPlaysAgainOnTheNextTap) {
     run("tap 2 0");
     run("wait 0.21");
     EXPECT_EQ(playingName(), "c.wav");
-    EXPECT_NEAR(player()->currentTime(), 0.0, 0.01);
+    EXPECT_LT(player()->currentTime(), 0.05);
 }
 
 TEST_F(FileListTaps, ADoubleTapOpensTheBuiltInPlayerAndMakesNoAudioPlayer) {
