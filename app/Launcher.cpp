@@ -14,6 +14,11 @@
 #include "Device.h"
 #include "Driver.h"
 #include "FrontEndServer.h"
+#include "Gremlin.h"
+#include "ImportRecord.h"
+#include "JOCastleLoader.h"
+#include "JODebox.h"
+#include "JODeboxListener.h"
 #include "LSApplicationProxy.h"
 #include "LaunchRecord.h"
 #include "NSBundle.h"
@@ -178,8 +183,16 @@ int Launcher::main(int argc, char** argv) {
     logInstalledApps();
     SystemMain::load();
     provideLaunchRecord();
+    // The outside importers of the device: JOCastle when the device has it, JODebox's listener
+    // and Gremlin.
+    ImportRecord::publish();
+    JOCastleLoader::loadIfPresent();
+    if (!JODeboxListener::start()) NSLog("JODebox listener: cannot serve %@", std::string(JODebox::kCenterName));
+    Gremlin::start();
     int status = options.drive.empty() ? runWithFrontEnd(argc, argv, options.port)
                                        : Driver::runScript(options.drive, SystemMain::kDelegateClassName);
+    JODeboxListener::stop();
+    Gremlin::stop();
     NSLog("Stopped");
     return status;
 }

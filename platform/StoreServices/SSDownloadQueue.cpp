@@ -2,6 +2,7 @@
 
 #include "DownloadControls.h"
 #include "DownloadInstaller.h"
+#include "ImportRecord.h"
 #include "NSFileManager.h"
 #include "NSString.h"
 
@@ -47,16 +48,23 @@ bool SSDownloadQueue::addDownload(const std::shared_ptr<SSDownload>& download) {
     if (!download) return false;
     auto metadata = download->metadata();
     auto kind = metadata ? metadata->kind() : std::nullopt;
-    if (!kind || !holdsKind(kinds_, *kind)) return false;
-    auto asset = metadata->primaryAssetURL();
-    if (!asset || !asset->isFileURL() || !NSFileManager::defaultManager()->isRegularFileAtPath(asset->path())) return false;
-    DownloadControls::submitDownload([download] {
+    auto asset = metadata ? metadata->primaryAssetURL() : nullptr;
+    size_t entry = ImportRecord::add("download-queue", kind.value_or(""), metadata ? metadata->title().value_or("") : "",
+                                     asset ? asset->path() : "", metadata ? metadata->dictionary() : nullptr);
+    bool accepted = kind && holdsKind(kinds_, *kind) && asset && asset->isFileURL() &&
+                    NSFileManager::defaultManager()->isRegularFileAtPath(asset->path());
+    if (!accepted) {
+        ImportRecord::answer(entry, "refused");
+        return false;
+    }
+    DownloadControls::submitDownload([download, entry] {
         std::shared_ptr<NSError> error;
         try {
             DownloadInstaller::install(*download, error);
         } catch (const std::exception& exception) {
             error = NSError::make("SSErrorDomain", 8, exception.what());
         }
+        ImportRecord::answer(entry, error ? "failed" : "imported");
         download->finishWithError(error);
     });
     return true;

@@ -1,0 +1,3 @@
+#include "JOCastle.h"
+
+JOCastleClass::~JOCastleClass() = default;
