@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <mutex>
 
+#include "ClassRegistry.h"
 #include "Device.h"
 #include "JODebox.h"
 #include "NSLog.h"
@@ -16,6 +17,9 @@
 namespace {
 std::mutex loadMutex;
 void* loadedHandle = nullptr;
+// The class the library registered: a library opened again (the same file) registers nothing
+// new, and libraries stay open once opened.
+std::shared_ptr<Class> loadedClass;
 
 bool trustedOwner(uid_t uid) {
     if (uid == 0) return true;
@@ -60,6 +64,10 @@ bool JOCastleLoader::loadIfPresent() {
         if (!loadedHandle) {
             const char* error = ::dlerror();
             reason = error ? error : "cannot be loaded";
+        } else if (auto registered = ClassRegistry::lookup("JOCastle")) {
+            loadedClass = registered;
+        } else if (loadedClass) {
+            ClassRegistry::registerClass(loadedClass);
         }
     }
     ::close(fd);
@@ -69,6 +77,6 @@ bool JOCastleLoader::loadIfPresent() {
 
 void JOCastleLoader::unload() {
     std::lock_guard<std::mutex> lock(loadMutex);
-    if (loadedHandle) ::dlclose(loadedHandle);
+    if (loadedHandle) ClassRegistry::unregisterClass("JOCastle");
     loadedHandle = nullptr;
 }

@@ -9,7 +9,8 @@ class JOCastleLoader {
 public:
     // True when the library is loaded now (or was before).
     static bool loadIfPresent();
-    // Unloads it again (the class is forgotten): for tests, which load it on devices of their own.
+    // Forgets the class again (the library itself stays open): for tests, which load it on
+    // devices of their own.
     static void unload();
     // Why an open library and its folder would be refused ("" when it would be loaded).
     static std::string refusalReason(int fileDescriptor, int folderDescriptor);
