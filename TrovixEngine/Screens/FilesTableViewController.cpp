@@ -225,7 +225,7 @@ std::string FilesTableViewController::sectionKeyOf(const std::string& name) {
     return charIsNum(first) ? "#" : NSString::uppercaseString(first);
 }
 
-std::optional<std::string> FilesTableViewController::getItemAtPosition(const std::shared_ptr<NSIndexPath>& indexPath) {
+std::optional<std::string> FilesTableViewController::getNameAtPosition(const std::shared_ptr<NSIndexPath>& indexPath) {
     if (!indexPath || indexPath->section() < 0 || indexPath->row() < 0) return std::nullopt;
     std::vector<std::string> keys;
     for (const auto& [key, count] : sections_) keys.push_back(key);
@@ -241,14 +241,19 @@ std::optional<std::string> FilesTableViewController::getItemAtPosition(const std
     return std::nullopt;
 }
 
+id FilesTableViewController::getItemAtPosition(const std::shared_ptr<NSIndexPath>& indexPath) {
+    auto name = getNameAtPosition(indexPath);
+    return name ? NSString::make(*name) : nullptr;
+}
+
 std::shared_ptr<NSURL> FilesTableViewController::getURLFromIndexPath(const std::shared_ptr<NSIndexPath>& indexPath) {
-    auto name = getItemAtPosition(indexPath);
+    auto name = getNameAtPosition(indexPath);
     if (!name) return nullptr;
     return NSURL::URLWithSchemeHostPath("file", "localhost", pathOfName(*name));
 }
 
 bool FilesTableViewController::cellAtIndexPathCanHaveCheckmark(const std::shared_ptr<NSIndexPath>& indexPath) {
-    auto name = getItemAtPosition(indexPath);
+    auto name = getNameAtPosition(indexPath);
     if (!name) return false;
     bool isFolder = false;
     auto manager = fileManager_ ? fileManager_ : NSFileManager::defaultManager();
@@ -266,7 +271,7 @@ void FilesTableViewController::removeFromSectionsArray(const std::optional<std::
 // ---- messages by name
 
 NSObject::MethodTable& FilesTableViewController::categoryMethods() {
-    static MethodTable table{genericTableViewControllerMethods(), {}};
+    static MethodTable table{contentTableViewControllerMethods(), {}};
     return table;
 }
 

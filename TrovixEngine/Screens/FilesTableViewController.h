@@ -53,7 +53,9 @@ public:
     std::string getHeaderText() override { return path_; }
     // The name of the entry at that row: the row-th name of the section's key; nil past the
     // end of the section or the list.
-    std::optional<std::string> getItemAtPosition(const std::shared_ptr<NSIndexPath>& indexPath);
+    std::optional<std::string> getNameAtPosition(const std::shared_ptr<NSIndexPath>& indexPath);
+    // The same name as the list's item (a text object), nil where there is none.
+    id getItemAtPosition(const std::shared_ptr<NSIndexPath>& indexPath) override;
     // The file URL (host "localhost") of the row's entry; nil for no entry.
     std::shared_ptr<NSURL> getURLFromIndexPath(const std::shared_ptr<NSIndexPath>& indexPath);
     // YES for a file (or an entry that is gone), NO for a folder or a link to one, and for no entry.

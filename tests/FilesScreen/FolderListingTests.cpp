@@ -82,7 +82,7 @@ std::vector<std::pair<std::string, std::vector<std::string>>> rowsOf(const std::
         const std::string& key = screen->sectionsSorted()[s];
         std::vector<std::string> names;
         for (long r = 0; r < screen->sections().at(key); ++r) {
-            auto name = screen->getItemAtPosition(NSIndexPath::indexPathForRowInSection(r, static_cast<long>(s)));
+            auto name = screen->getNameAtPosition(NSIndexPath::indexPathForRowInSection(r, static_cast<long>(s)));
             names.push_back(name ? *name : "(nil)");
         }
         out.emplace_back(key, names);
@@ -95,7 +95,7 @@ std::shared_ptr<NSURL> urlOfRowNamed(const std::shared_ptr<FilesTableViewControl
     for (size_t s = 0; s < screen->sectionsSorted().size(); ++s)
         for (long r = 0; r < screen->sections().at(screen->sectionsSorted()[s]); ++r) {
             auto at = NSIndexPath::indexPathForRowInSection(r, static_cast<long>(s));
-            if (screen->getItemAtPosition(at) == name) return screen->getURLFromIndexPath(at);
+            if (screen->getNameAtPosition(at) == name) return screen->getURLFromIndexPath(at);
         }
     return nullptr;
 }
@@ -196,11 +196,11 @@ TEST(FolderListing, SectionsByFirstLetterWithEveryNameOnce) {
     // Past the end of a section or of the sections: no entry, and no URL.
     for (auto [row, section] : std::vector<std::pair<long, long>>{{2, 0}, {1, 1}, {0, 4}, {0, 99}}) {
         auto at = NSIndexPath::indexPathForRowInSection(row, section);
-        EXPECT_FALSE(screen->getItemAtPosition(at)) << row << " " << section;
+        EXPECT_FALSE(screen->getNameAtPosition(at)) << row << " " << section;
         EXPECT_EQ(screen->getURLFromIndexPath(at), nullptr);
         EXPECT_FALSE(screen->cellAtIndexPathCanHaveCheckmark(at));
     }
-    EXPECT_FALSE(screen->getItemAtPosition(nullptr));
+    EXPECT_FALSE(screen->getNameAtPosition(nullptr));
 }
 
 TEST(FolderListing, RowsAndTitlesCarryPlainDevicePaths) {
