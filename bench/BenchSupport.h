@@ -62,4 +62,14 @@ inline double peakResidentMiB() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// Peak resident memory since the last reset of the peak (writing "5" to /proc/self/clear_refs),
+// in MiB.
+inline double peakSinceResetMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
 }  // namespace Bench

@@ -4,6 +4,9 @@
 //   search.full_ratio     full search / baseline
 //   search.memory_ratio   peak memory of that search / that of a device one tenth its size
 //   search.partial_ratio  partial search with nothing new / full search
+//   search.redo_memory_ratio  peak memory of a full search over a store that already holds
+//                         100,000 files (the same device at that size) / that of the same full
+//                         search over an empty store
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +16,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -39,10 +43,20 @@ struct Generated {
 };
 
 // Apps in the iOS 8 layout without data containers: every file lies beside or in the .app.
-Generated generate(const TestDevice& device, int apps, int filesPerApp) {
+// With `link`, the files are hard links to one copy of each kind (a large device in little space).
+Generated generate(const TestDevice& device, int apps, int filesPerApp, bool link = false) {
     Generated out;
     std::string cache[3];
     for (int i = 0; i < 3; ++i) cache[i] = TestDevice::fixture(kAudio[i]);
+    std::string notes = device.host("/notes.txt");
+    if (link) {
+        for (int i = 0; i < 3; ++i) {
+            std::string copy = device.host("/original." + std::string(kAudioExtension[i]));
+            fs::copy_file(cache[i], copy, fs::copy_options::overwrite_existing);
+            cache[i] = copy;
+        }
+        device.write("/notes.txt", "not audio");
+    }
     for (int a = 0; a < apps; ++a) {
         char uuid[64];
         std::snprintf(uuid, sizeof uuid, "BENCH000-0000-0000-0000-%012d", a);
@@ -55,9 +69,14 @@ Generated generate(const TestDevice& device, int apps, int filesPerApp) {
             std::string folder = container + "/Documents/Level" + std::to_string(f % 4) + "/Sub" + std::to_string(f % 7);
             device.mkdirs(folder);
             int kind = f % 3;
-            fs::copy_file(cache[kind], device.host(folder + "/track" + std::to_string(f) + "." + kAudioExtension[kind]),
-                          fs::copy_options::overwrite_existing);
-            device.write(folder + "/notes" + std::to_string(f) + ".txt", "not audio");
+            std::string track = device.host(folder + "/track" + std::to_string(f) + "." + kAudioExtension[kind]);
+            if (link) {
+                fs::create_hard_link(cache[kind], track);
+                fs::create_hard_link(notes, device.host(folder + "/notes" + std::to_string(f) + ".txt"));
+            } else {
+                fs::copy_file(cache[kind], track, fs::copy_options::overwrite_existing);
+                device.write(folder + "/notes" + std::to_string(f) + ".txt", "not audio");
+            }
         }
         out.roots.push_back(device.host(container));
     }
@@ -164,12 +183,47 @@ double searchPeakMiB(int apps, int filesPerApp) {
     ::waitpid(child, nullptr, 0);
     return peak;
 }
+// Peak resident memory of one full search run in a child process (the peak counted from the
+// start of the search), in MiB.
+double fullSearchPeakMiB(const std::string& storeFolder) {
+    int fds[2];
+    if (::pipe(fds) != 0) return 0;
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        search(appsHelper(storeFolder), false);
+        double peak = Bench::peakSinceResetMiB();
+        if (::write(fds[1], &peak, sizeof peak) != sizeof peak) ::_exit(1);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    double peak = 0;
+    if (::read(fds[0], &peak, sizeof peak) != sizeof peak) peak = 0;
+    ::close(fds[0]);
+    ::waitpid(child, nullptr, 0);
+    return peak;
+}
+
+// A full search over a store that holds the whole device already, against one over an empty store.
+double redoMemoryRatio(int apps, int filesPerApp) {
+    TestDevice device;
+    device.installLibrary("libapplist.dylib", "/usr/lib/libapplist.dylib");
+    generate(device, apps, filesPerApp, true);
+    const std::string filled = "/var/mobile/Library/Caches/redo", empty = "/var/mobile/Library/Caches/empty";
+    fullSearchPeakMiB(filled);   // fills the store
+    double redo = fullSearchPeakMiB(filled);
+    double fresh = fullSearchPeakMiB(empty);
+    std::fprintf(stderr, "full search over a filled store: peak %.1f MiB, over an empty one %.1f MiB\n", redo, fresh);
+    return fresh > 0 ? redo / fresh : 0;
+}
 }  // namespace
 
 int main() {
     NSThread::markMainThread();
     AudioBuild::load();
     const int apps = Bench::size(200, 10), files = Bench::size(100, 6);
+    double redo = redoMemoryRatio(Bench::size(1000, 10), files);
     double smallPeak = searchPeakMiB(apps / 10, files);
     double fullPeak = searchPeakMiB(apps, files);
 
@@ -189,6 +243,7 @@ int main() {
     Bench::figure("search.full_ratio", full / plain);
     Bench::figure("search.memory_ratio", smallPeak > 0 ? fullPeak / smallPeak : 0);
     Bench::figure("search.partial_ratio", partial / full);
+    Bench::figure("search.redo_memory_ratio", redo);
     std::fprintf(stderr, "full search %.2f s, baseline %.2f s, partial %.3f s, peak %.1f MiB (small device %.1f MiB)\n", full,
                  plain, partial, fullPeak, smallPeak);
     return 0;
