@@ -43,20 +43,14 @@ struct Generated {
 };
 
 // Apps in the iOS 8 layout without data containers: every file lies beside or in the .app.
-// With `link`, the files are hard links to one copy of each kind (a large device in little space).
+// With `link`, the files of an app are hard links to one copy of each kind (a large device in
+// little space).
 Generated generate(const TestDevice& device, int apps, int filesPerApp, bool link = false) {
     Generated out;
     std::string cache[3];
     for (int i = 0; i < 3; ++i) cache[i] = TestDevice::fixture(kAudio[i]);
-    std::string notes = device.host("/notes.txt");
-    if (link) {
-        for (int i = 0; i < 3; ++i) {
-            std::string copy = device.host("/original." + std::string(kAudioExtension[i]));
-            fs::copy_file(cache[i], copy, fs::copy_options::overwrite_existing);
-            cache[i] = copy;
-        }
-        device.write("/notes.txt", "not audio");
-    }
+    std::string fixtures[3] = {cache[0], cache[1], cache[2]};
+    std::string notes;
     for (int a = 0; a < apps; ++a) {
         char uuid[64];
         std::snprintf(uuid, sizeof uuid, "BENCH000-0000-0000-0000-%012d", a);
@@ -65,6 +59,16 @@ Generated generate(const TestDevice& device, int apps, int filesPerApp, bool lin
         device.writePlist(bundle + "/Info.plist", "<dict><key>CFBundleIdentifier</key><string>com.bench.app" +
                                                       std::to_string(a) + "</string><key>CFBundleDisplayName</key><string>App " +
                                                       std::to_string(a) + "</string></dict>");
+        if (link) {
+            // One copy of each kind per app (a file takes only so many links).
+            device.mkdirs(container);
+            for (int i = 0; i < 3; ++i) {
+                cache[i] = device.host(container + "/original." + kAudioExtension[i] + ".bin");
+                fs::copy_file(fixtures[i], cache[i], fs::copy_options::overwrite_existing);
+            }
+            notes = device.host(container + "/original.txt");
+            device.write(container + "/original.txt", "not audio");
+        }
         for (int f = 0; f < filesPerApp; ++f) {
             std::string folder = container + "/Documents/Level" + std::to_string(f % 4) + "/Sub" + std::to_string(f % 7);
             device.mkdirs(folder);

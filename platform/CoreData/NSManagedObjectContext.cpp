@@ -379,11 +379,18 @@ void State::applyDeleteRules() {
         auto batch = std::move(deletesToProcess);
         deletesToProcess.clear();
         fireAll(batch);
-        // The members of every to-many relationship with a rule, for the whole batch at once.
+        // The stored members of a cascading to-many relationship that are not loaded go in the
+        // store, unread; what this context holds of them is dealt with here or after the save.
+        auto inStore = [&](NSManagedObject& o, const NSEntityDescription::Property& p) {
+            return p.isToMany() && p.relationship->deleteRule() == NSDeleteRule::Cascade && o.pk_ > 0 && storeOrNull() &&
+                   !loadedMembers(o, p.slot);
+        };
+        // The members of every other to-many relationship with a rule, for the whole batch at once.
         std::map<const NSEntityDescription::Property*, std::vector<NSManagedObject*>> owners;
         for (auto& o : batch)
             for (const auto& p : o->entity_->properties())
-                if (p.isToMany() && p.relationship->deleteRule() != NSDeleteRule::NoAction) owners[&p].push_back(o.get());
+                if (p.isToMany() && p.relationship->deleteRule() != NSDeleteRule::NoAction && !inStore(*o, p))
+                    owners[&p].push_back(o.get());
         for (auto& [p, list] : owners) loadMembers(list, *p);
         std::vector<std::shared_ptr<NSManagedObject>> toDelete;
         for (auto& o : batch) {
@@ -392,6 +399,21 @@ void State::applyDeleteRules() {
                 NSDeleteRule rule = p.relationship->deleteRule();
                 NSRelationshipDescription* inverse = p.relationship->inverseRelationship();
                 if (rule == NSDeleteRule::NoAction) continue;
+                if (inStore(*o, p)) {
+                    storeCascades.push_back({p.relationship, o->pk_});
+                    // Changed and new records of this context that point at o are deleted here.
+                    PendingKey k{inverse, keyOf(*o)};
+                    if (auto it = joining.find(k); it != joining.end())
+                        for (auto* m : it->second)
+                            if (!m->isDeleted()) toDelete.push_back(std::static_pointer_cast<NSManagedObject>(m->shared_from_this()));
+                    updated.forEach([&](const std::shared_ptr<NSManagedObject>& m) {
+                        const auto* mp = m->entity_->propertyNamed(inverse->name());
+                        if (!mp || !m->entity_->isKindOfEntity(p.relationship->destinationEntity()) || !m->values_[mp->slot]) return;
+                        auto ref = static_cast<const ManagedObjectReference*>(m->values_[mp->slot].get());
+                        if (ref->pk == o->pk_ && ref->entity->tableIndex() == o->entity_->tableIndex()) toDelete.push_back(m);
+                    });
+                    continue;
+                }
                 if (p.isToMany()) {
                     for (auto& m : members(*o, p)) {
                         if (m->isDeleted()) continue;
@@ -432,6 +454,56 @@ void State::applyDeleteRules() {
         }
         for (auto& d : toDelete) owner->deleteObject(d);
     }
+}
+
+std::vector<std::shared_ptr<NSManagedObject>> State::forgetDeletedInStore(std::unordered_set<uint64_t> gone) {
+    std::vector<std::shared_ptr<NSManagedObject>> forgotten;
+    if (gone.empty()) return forgotten;
+    bool more = true;
+    while (more) {
+        more = false;
+        std::vector<std::shared_ptr<NSManagedObject>> doomed;
+        for (auto& [key, raw] : registry) {
+            if (gone.count(key)) continue;
+            auto o = std::static_pointer_cast<NSManagedObject>(raw->weak_from_this().lock());
+            if (!o || !o->values_ || (o->flags_ & (NSManagedObject::kFault | NSManagedObject::kDetached | NSManagedObject::kDeleted))) continue;
+            for (const auto& p : o->entity_->properties()) {
+                if (!p.isToOne() || !o->values_[p.slot]) continue;
+                auto ref = static_cast<const ManagedObjectReference*>(o->values_[p.slot].get());
+                if (ref->pk <= 0 || !gone.count(keyOf(ref->entity, ref->pk))) continue;
+                // What the rule on the other side did in the store.
+                NSRelationshipDescription* other = p.relationship->inverseRelationship();
+                NSDeleteRule rule = other ? other->deleteRule() : NSDeleteRule::NoAction;
+                if (rule == NSDeleteRule::Cascade) {
+                    doomed.push_back(o);
+                    break;
+                }
+                if (rule == NSDeleteRule::Nullify) {
+                    o->values_[p.slot] = nullptr;
+                    if (o->extra_ && o->extra_->committed) o->extra_->committed[p.slot] = nullptr;
+                }
+            }
+        }
+        while (!doomed.empty()) {
+            auto o = std::move(doomed.back());
+            doomed.pop_back();
+            if (o->flags_ & NSManagedObject::kDetached) continue;
+            // A to-one the forgotten record cascades to went with it (held or not).
+            if (o->values_)
+                for (const auto& p : o->entity_->properties())
+                    if (p.isToOne() && p.relationship->deleteRule() == NSDeleteRule::Cascade && o->values_[p.slot]) {
+                        auto ref = static_cast<const ManagedObjectReference*>(o->values_[p.slot].get());
+                        if (ref->pk <= 0 || !gone.insert(keyOf(ref->entity, ref->pk)).second) continue;
+                        if (auto d = registered(ref->entity, ref->pk)) doomed.push_back(d);
+                    }
+            gone.insert(keyOf(*o));
+            more = true;
+            detach(*o);
+            o->flags_ |= NSManagedObject::kDeleted;
+            forgotten.push_back(o);
+        }
+    }
+    return forgotten;
 }
 
 void State::addController(const std::shared_ptr<NSFetchedResultsController>& controller) {
@@ -709,6 +781,7 @@ bool NSManagedObjectContext::save(std::shared_ptr<NSError>* error) {
         request.updates.push_back({o->entity_, o->pk_, o->values_.get(), committed, changed});
     }
     for (auto& o : deletes) request.deletes.push_back({o->entity_, o->pk_, o->values_.get(), nullptr, 0});
+    request.cascades = state_->storeCascades;
 
     SQLiteStore::SaveResult result;
     if (!store->save(request, result, error)) return false;
@@ -750,6 +823,18 @@ bool NSManagedObjectContext::save(std::shared_ptr<NSError>* error) {
     state_->updated.clear();
     for (auto& o : deletes) state_->detach(*o);
     state_->deleted.clear();
+    std::vector<std::shared_ptr<NSManagedObject>> goneInStore;
+    if (!state_->storeCascades.empty()) {
+        std::unordered_set<uint64_t> gone;
+        for (auto& o : deletes) gone.insert(State::keyOf(*o));
+        goneInStore = state_->forgetDeletedInStore(std::move(gone));
+        state_->storeCascades.clear();
+        if (!goneInStore.empty()) {
+            ContextChange change;
+            change.deleted = goneInStore;
+            state_->notifyControllers(change);
+        }
+    }
 
     ContextChange saved;
     saved.saved = true;
@@ -764,6 +849,7 @@ bool NSManagedObjectContext::save(std::shared_ptr<NSError>* error) {
     auto info = NSDictionary::make();
     info->setObject(NSArray::make(std::vector<id>(newIDs.begin(), newIDs.end())), NSInsertedObjectsKey);
     info->setObject(ids(updates), NSUpdatedObjectsKey);
+    deletes.insert(deletes.end(), goneInStore.begin(), goneInStore.end());
     info->setObject(ids(deletes), NSDeletedObjectsKey);
     NSNotificationCenter::defaultCenter()->postNotificationName(NSManagedObjectContextDidSaveNotification, shared_from_this(), info);
     return true;
@@ -799,7 +885,9 @@ void NSManagedObjectContext::mergeChangesFromContextDidSaveNotification(const st
     };
 
     ContextChange change;
+    std::unordered_set<uint64_t> gone;
     for (auto& oid : deletedIDs) {
+        gone.insert(State::keyOf(oid->entity(), oid->primaryKey()));
         if (auto o = state_->registered(oid->entity(), oid->primaryKey())) {
             state_->detach(*o);
             o->flags_ |= NSManagedObject::kDeleted;
@@ -808,6 +896,8 @@ void NSManagedObjectContext::mergeChangesFromContextDidSaveNotification(const st
             change.deletedKeys.push_back({oid->entity(), oid->primaryKey()});
         }
     }
+    // Records the saving context's delete rules took with them in the store.
+    for (auto& o : state_->forgetDeletedInStore(std::move(gone))) change.deleted.push_back(o);
     std::map<size_t, std::vector<long long>> toLoad;
     std::map<size_t, NSEntityDescription*> tables;
     std::unordered_set<uint64_t> refreshed;
@@ -875,6 +965,7 @@ void NSManagedObjectContext::rollback() {
     state_->recentUpdated.clear();
     state_->recentDeleted.clear();
     state_->deletesToProcess.clear();
+    state_->storeCascades.clear();
     state_->joining.clear();
     state_->leaving.clear();
     state_->dropCaches();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "NSManagedObject.h"
@@ -98,6 +99,8 @@ struct NSManagedObjectContext::State {
     ManagedObjectSet inserted{8}, updated{10}, deleted{12};
     ManagedObjectSet recentInserted{14}, recentUpdated{16}, recentDeleted{18};
     std::vector<std::shared_ptr<NSManagedObject>> deletesToProcess;
+    // Members of deleted stored records that the next save deletes in the store, unread.
+    std::vector<SQLiteStore::StoreCascade> storeCascades;
     bool processScheduled = false;
 
     struct PendingKey {
@@ -147,6 +150,10 @@ struct NSManagedObjectContext::State {
     void dropCaches();
     void detach(NSManagedObject& o);
     void applyDeleteRules();
+    // After the records with these registry keys are gone from the store: the registered
+    // records that their delete rules took with them in the store are forgotten (detached and
+    // marked deleted; returned), and relationships to them are cleared.
+    std::vector<std::shared_ptr<NSManagedObject>> forgetDeletedInStore(std::unordered_set<uint64_t> gone);
     void notifyControllers(const ContextChange& change);
     void addController(const std::shared_ptr<NSFetchedResultsController>& controller);
 

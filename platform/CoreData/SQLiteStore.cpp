@@ -846,6 +846,76 @@ bool SQLiteStore::selectMembers(const NSRelationshipDescription* toMany, const s
 
 // ---- writing ----
 
+bool SQLiteStore::deleteInStore(Connection& w, NSEntityDescription* entity, const std::string& keys, const std::vector<id>& params,
+                                const NSRelationshipDescription* via, int depth, Affected& affected, std::shared_ptr<NSError>* error) {
+    auto failed = [&](const std::string& what) {
+        if (error)
+            *error = NSError::make(NSCocoaErrorDomain, NSPersistentStoreSaveError,
+                                   "The store could not be saved (" + what + "): " + sqlite3_errmsg(w.db));
+        return false;
+    };
+    // A chain of cascades this long only comes from a cycle in the model.
+    if (depth > 8) {
+        if (error) *error = NSError::make(NSCocoaErrorDomain, NSPersistentStoreSaveError, "The delete rules cascade in a cycle.");
+        return false;
+    }
+    // The numbers of the records to delete, kept aside while the rules are applied.
+    std::string doomed = "temp." + quoted("Z_DOOMED_" + std::to_string(depth));
+    if (w.exec("CREATE TEMP TABLE IF NOT EXISTS " + doomed + " (pk INTEGER PRIMARY KEY)") != SQLITE_OK ||
+        w.exec("DELETE FROM " + doomed) != SQLITE_OK)
+        return failed("listing records to delete");
+    if (!run(w, "INSERT OR IGNORE INTO " + doomed + " " + keys, params, {}, nullptr)) return failed("listing records to delete");
+    std::string inDoomed = " IN (SELECT pk FROM " + doomed + ")";
+    const std::string& table = entity->tableName();
+    // "column = NULL", and its destination's entity number where the table keeps one.
+    auto nulled = [&](NSEntityDescription* in, const std::string& column) {
+        std::string set = quoted(column) + " = NULL";
+        if (tables_[in->tableIndex()]->columnIndex.count(column + "_ENT")) set += ", " + quoted(column + "_ENT") + " = NULL";
+        return set;
+    };
+
+    std::set<const NSRelationshipDescription*> seen;
+    for (NSEntityDescription* e : entity->selfAndSubentities())
+        for (const auto& p : e->properties()) {
+            const NSRelationshipDescription* r = p.relationship;
+            if (!r || !seen.insert(r).second) continue;
+            NSRelationshipDescription* inverse = r->inverseRelationship();
+            // The records this delete came from go too: nothing to keep in step there.
+            if (via && inverse == via) continue;
+            NSEntityDescription* destination = r->destinationEntity();
+            const auto* ip = inverse ? destination->propertyNamed(inverse->name()) : nullptr;
+            std::string family = familyCondition(e, true, "s");
+            std::string own = " FROM " + quoted(table) + " s WHERE s.Z_PK" + inDoomed + (family.empty() ? "" : " AND " + family);
+            if (p.isToOne()) {
+                std::string targets = "SELECT s." + quoted(p.column) + own + " AND s." + quoted(p.column) + " IS NOT NULL";
+                if (r->deleteRule() == NSDeleteRule::Cascade) {
+                    if (!deleteInStore(w, destination, targets, {}, r, depth + 1, affected, error)) return false;
+                } else if (r->deleteRule() == NSDeleteRule::Nullify && ip && inverse->isToMany()) {
+                    bool ok = run(w, "SELECT DISTINCT s." + quoted(p.column) + own + " AND s." + quoted(p.column) + " IS NOT NULL", {},
+                                  [&](sqlite3_stmt* st) { affected.insert({inverse, sqlite3_column_int64(st, 0)}); }, nullptr);
+                    if (!ok) return failed("reading relationships");
+                } else if (r->deleteRule() == NSDeleteRule::Nullify && ip) {
+                    if (!run(w, "UPDATE " + quoted(destination->tableName()) + " SET " + nulled(destination, ip->column) + " WHERE " +
+                                    quoted(ip->column) + inDoomed, {}, {}, nullptr))
+                        return failed("nullifying relationships");
+                }
+            } else if (ip) {
+                std::string dfamily = familyCondition(destination, true, "d");
+                std::string members = "SELECT d.Z_PK FROM " + quoted(destination->tableName()) + " d WHERE d." + quoted(ip->column) +
+                                      inDoomed + (dfamily.empty() ? "" : " AND " + dfamily);
+                if (r->deleteRule() == NSDeleteRule::Cascade) {
+                    if (!deleteInStore(w, destination, members, {}, r, depth + 1, affected, error)) return false;
+                } else if (r->deleteRule() == NSDeleteRule::Nullify) {
+                    if (!run(w, "UPDATE " + quoted(destination->tableName()) + " SET " + nulled(destination, ip->column) +
+                                    " WHERE Z_PK IN (" + members + ")", {}, {}, nullptr))
+                        return failed("nullifying relationships");
+                }
+            }
+        }
+    if (!run(w, "DELETE FROM " + quoted(table) + " WHERE Z_PK" + inDoomed, {}, {}, nullptr)) return failed("deleting");
+    return true;
+}
+
 void SQLiteStore::TemporaryKeys::build(const std::vector<long long>& keys) {
     dense_.clear();
     sparse_.clear();
@@ -1151,6 +1221,23 @@ bool SQLiteStore::save(const SaveRequest& request, SaveResult& result, std::shar
         rc = sqlite3_step(update.statement);
         sqlite3_reset(update.statement);
         if (rc != SQLITE_DONE) return fail(rc, "updating");
+    }
+
+    // Members deleted in the store, with what hangs on them.
+    for (const auto& cascade : request.cascades) {
+        NSRelationshipDescription* inverse = cascade.toMany->inverseRelationship();
+        NSEntityDescription* destination = cascade.toMany->destinationEntity();
+        const auto* fk = destination->propertyNamed(inverse->name());
+        std::string family = familyCondition(destination, true, "m");
+        std::string keys = "SELECT m.Z_PK FROM " + quoted(destination->tableName()) + " m WHERE m." + quoted(fk->column) + " = ?" +
+                           (family.empty() ? "" : " AND " + family);
+        std::shared_ptr<NSError> cascadeError;
+        if (!deleteInStore(w, destination, keys, {StoreValues::integer(cascade.ownerPk)}, cascade.toMany, 0, affected, &cascadeError)) {
+            w.exec("ROLLBACK");
+            if (error) *error = cascadeError;
+            result = SaveResult();
+            return false;
+        }
     }
 
     // Counts of the records whose to-many relationships changed.

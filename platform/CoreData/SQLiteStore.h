@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -52,8 +53,15 @@ public:
         const id* oldValues;
         uint64_t changed;
     };
+    // The members of a to-many relationship of a deleted record, deleted in the store without
+    // being read (and, by their own delete rules, what hangs on them).
+    struct StoreCascade {
+        const NSRelationshipDescription* toMany;
+        long long ownerPk;
+    };
     struct SaveRequest {
         std::vector<SaveItem> inserts, updates, deletes;
+        std::vector<StoreCascade> cascades;   // carried out after the inserts and updates
     };
     struct CountChange {
         NSEntityDescription* entity;   // the destination record's entity (its table)
@@ -140,6 +148,12 @@ private:
                           const std::vector<std::shared_ptr<NSSortDescriptor>>& sort, size_t limit, bool keysOnly,
                           std::vector<id>& params) const;
     std::string familyCondition(NSEntityDescription* entity, bool subentities, const char* alias) const;
+    // Deletes the records of entity's family whose numbers `keys` (a SELECT of one column)
+    // gives, after applying their delete rules in SQL (but for the relationship back along
+    // `via`, the one the delete came through); owners whose counts change go to affected.
+    using Affected = std::set<std::pair<const NSRelationshipDescription*, long long>>;
+    bool deleteInStore(Connection& w, NSEntityDescription* entity, const std::string& keys, const std::vector<id>& params,
+                       const NSRelationshipDescription* via, int depth, Affected& affected, std::shared_ptr<NSError>* error);
     std::string whereClause(NSEntityDescription* entity, const std::shared_ptr<NSPredicate>& predicate, std::vector<id>& params,
                             const char* alias) const;
     bool run(Connection& connection, const std::string& sql, const std::vector<id>& params, const std::function<void(sqlite3_stmt*)>& onRow,

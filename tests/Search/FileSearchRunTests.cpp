@@ -8,6 +8,7 @@
 #include "AudioFile.h"
 #include "FileSearch.h"
 #include "ID3Tag.h"
+#include "QueuedAudioFile.h"
 #include "LogCapture.h"
 #include "NSFetchRequest.h"
 #include "NSFileManager.h"
@@ -185,6 +186,68 @@ TEST(FileSearchRun, AppsWithoutADataPassAreCompleteAfterTheirBundlePass) {
         s.search(true, "partialFileSearchDidComplete");
         EXPECT_EQ(s.catalogue(), before);
         EXPECT_EQ(s.screen->files, 0);   // nothing walked again
+    }
+}
+
+// Every way a run deletes an app record takes its files and their tags with it, in the store,
+// and leaves the queue's files of that app with their tags.
+TEST(FileSearchRun, DeletedAppsTakeTheirFilesAndTagsAndLeaveTheQueue) {
+    struct Case {
+        const char* run;
+        bool partial;
+        const char* end;
+        std::optional<std::string> oneApp;
+        bool appVanishes;
+    } cases[] = {
+        {"full search", false, "fullFileSearchDidComplete", std::nullopt, false},
+        {"one-app refresh", false, "singleAppFileSearchDidComplete:", std::string("com.example.player"), false},
+        {"vanished app", true, "partialFileSearchDidComplete", std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.run);
+        SearchDevice s;
+        installUserApp(s);
+        std::string other = s.apps.userApp("66666666-0000-0000-0000-000000000001", "Other", "com.example.other");
+        s.file(other + "/o.wav", "tone.wav");
+        s.search(false, "fullFileSearchDidComplete");
+        {
+            // The queue holds one of the player's files, with a tag of its own.
+            auto context = s.helper->copy()->managedObjectContext();
+            std::shared_ptr<NSError> error;
+            auto request = NSFetchRequest::fetchRequestWithEntityName("AudioApp");
+            request->setPredicate(NSPredicate::predicateWithFormat("bundleID == %@", std::string("com.example.player")));
+            auto player = std::dynamic_pointer_cast<TrovixApp>(context->executeFetchRequest(request, &error).at(0));
+            auto queued = context->insertNewObject<QueuedAudioFile>("QueuedAudioFile");
+            queued->setFileName("Intro.mp3");
+            queued->setTrovixApp(player);
+            auto tag = context->insertNewObject<ID3Tag>("ID3Tag");
+            tag->setTitle("queued title");
+            queued->setId3tag(tag);
+            ASSERT_TRUE(context->save(&error));
+        }
+        if (c.appVanishes)
+            s.device.write(DeviceApps::stored(std::string("/var/containers/Bundle/Application/") + kUser + "/Player.app/Info.plist"), "");
+        s.search(c.partial, c.end, c.oneApp);
+
+        auto context = s.helper->copy()->managedObjectContext();
+        std::shared_ptr<NSError> error;
+        auto all = [&](const char* entity) { return context->executeFetchRequest(NSFetchRequest::fetchRequestWithEntityName(entity), &error); };
+        auto queue = all("QueuedAudioFile");
+        ASSERT_EQ(queue.size(), 1u);
+        auto queued = std::dynamic_pointer_cast<QueuedAudioFile>(queue[0]);
+        EXPECT_FALSE(queued->trovixApp());   // the old record is gone; the queued file stays
+        ASSERT_TRUE(queued->id3tag());
+        EXPECT_EQ(queued->id3tag()->title(), "queued title");
+        // No file without its app, no tag without its file, nothing twice.
+        auto catalogue = s.catalogue();
+        size_t catalogued = 0;
+        for (const auto& [app, files] : catalogue) catalogued += files.size();
+        auto files = all("AudioFile");
+        EXPECT_EQ(files.size(), catalogued);
+        for (const auto& object : files) EXPECT_TRUE(std::dynamic_pointer_cast<TrovixFile>(object)->trovixApp());
+        EXPECT_EQ(all("ID3Tag").size(), files.size() + 1);
+        EXPECT_EQ(catalogue.count("com.example.player"), c.appVanishes ? 0u : 1u);
+        EXPECT_EQ(catalogue["com.example.other"], (Files{"1:Other.app/o.wav"}));
     }
 }
 
