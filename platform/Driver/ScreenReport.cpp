@@ -9,6 +9,8 @@
 #include "UIAlertView.h"
 #include "UIApplication.h"
 #include "UINavigationController.h"
+#include "UIDocumentInteractionController.h"
+#include "UIPasteboard.h"
 #include "UITabBarController.h"
 #include "UITableViewController.h"
 #include "UITextField.h"
@@ -303,6 +305,8 @@ std::string ScreenReport::json() {
         s["buttons"] = sheet->buttonTitles();
         s["cancel"] = sheet->cancelButtonIndex();
         s["destructive"] = sheet->destructiveButtonIndex();
+        s["owner"] = orNull(sheet->owner());
+        s["popover"] = sheet->isPopover();
         screen["sheet"] = s;
     } else {
         screen["sheet"] = nullptr;
@@ -314,6 +318,12 @@ std::string ScreenReport::json() {
         nlohmann::json m;
         m["class"] = modal->className();
         m["title"] = modal->title();
+        // A stand-in that presents a controller of its own adds its record ("modal:NAME").
+        for (const auto& [name, text] : ScreenRecords::snapshot())
+            if (name.rfind("modal:", 0) == 0) {
+                auto record = recordOf({{name, text}}, name, nullptr);
+                if (!record.is_null()) m[name.substr(6)] = record;
+            }
         screen["modal"] = m;
     } else {
         screen["modal"] = nullptr;
@@ -324,8 +334,14 @@ std::string ScreenReport::json() {
     screen["opened"] = app->openedURLs();
     screen["mails"] = recordOf(records, "mails", nlohmann::json::array());
     screen["playback"] = recordOf(records, "playback", nullptr);
+    auto pasted = UIPasteboard::generalPasteboard()->string();
+    screen["pasteboard"] = pasted ? nlohmann::json(*pasted) : nlohmann::json(nullptr);
+    nlohmann::json documents = nlohmann::json::array();
+    for (const auto& handed : UIDocumentInteractionController::handedDocuments())
+        documents.push_back({{"app", handed.app}, {"name", handed.name}, {"file", handed.file}});
+    screen["documents"] = documents;
     for (const auto& [name, text] : records)
-        if (!screen.contains(name)) screen[name] = recordOf(records, name, nullptr);
+        if (!screen.contains(name) && name.rfind("modal:", 0) != 0) screen[name] = recordOf(records, name, nullptr);
     // A name from the file system need not be UTF-8: its bad bytes show as U+FFFD.
     return screen.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

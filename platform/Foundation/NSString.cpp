@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "Device.h"
+#include "NSCharacterSet.h"
 #include "NSFileManager.h"
 #include "NSNumber.h"
 
@@ -455,6 +456,20 @@ std::string NSString::stringByAddingPercentEscapes(const std::string& text) {
     char buffer[4];
     for (unsigned char c : text) {
         if (c < 0x80 && (std::isalnum(c) || (c != 0 && std::strchr(allowed, c)))) out += static_cast<char>(c);
+        else {
+            std::snprintf(buffer, sizeof buffer, "%%%02X", c);
+            out += buffer;
+        }
+    }
+    return out;
+}
+
+std::string NSString::stringByAddingPercentEncodingWithAllowedCharacters(const std::string& text,
+                                                                        const NSCharacterSet& allowed) {
+    std::string out;
+    char buffer[4];
+    for (unsigned char c : text) {
+        if (allowed.characterIsMember(c)) out += static_cast<char>(c);
         else {
             std::snprintf(buffer, sizeof buffer, "%%%02X", c);
             out += buffer;

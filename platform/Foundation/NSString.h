@@ -8,6 +8,8 @@
 
 #include "NSObject.h"
 
+class NSCharacterSet;
+
 // One argument of a format: %@ takes an object (or a text), %i/%d/%lu/%ld/%lld/%u/%x integers,
 // %f/%g doubles, %s a C string, %c a character.
 struct FormatArg {
@@ -86,6 +88,10 @@ public:
     // Escapes a text for use as a URL text (stringByAddingPercentEscapesUsingEncoding: with
     // UTF-8): non-ASCII bytes, blanks, controls and "\"<>\\^`{|}" become %XX; the rest stays.
     static std::string stringByAddingPercentEscapes(const std::string& text);
+    // Escapes, as UTF-8 bytes, every byte that is not in the set
+    // (stringByAddingPercentEncodingWithAllowedCharacters:).
+    static std::string stringByAddingPercentEncodingWithAllowedCharacters(const std::string& text,
+                                                                          const NSCharacterSet& allowed);
     static std::string stringByRemovingPercentEncoding(const std::string& text);
     static std::string trim(const std::string& text, const std::string& characters);
 

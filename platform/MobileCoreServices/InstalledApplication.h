@@ -3,6 +3,13 @@
 #include <string>
 #include <vector>
 
+// One entry of an app's CFBundleDocumentTypes: the files it takes.
+struct DocumentType {
+    std::vector<std::string> contentTypes;   // LSItemContentTypes
+    std::vector<std::string> extensions;     // CFBundleTypeExtensions
+    std::vector<std::string> mimeTypes;      // CFBundleTypeMIMETypes
+};
+
 struct InstalledApplication {
     std::string bundleIdentifier;
     std::string displayName;
@@ -16,4 +23,7 @@ struct InstalledApplication {
     // The icon names of the Info.plist, primary icon first (CFBundleIcons, CFBundleIconFiles,
     // CFBundleIconFile), as written there.
     std::vector<std::string> iconFiles;
+    // The files it opens, and the URL schemes it declares (CFBundleURLTypes, CFBundleURLSchemes).
+    std::vector<DocumentType> documentTypes;
+    std::vector<std::string> urlSchemes;
 };

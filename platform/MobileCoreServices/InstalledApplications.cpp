@@ -81,6 +81,27 @@ void addNames(const id& value, std::vector<std::string>& names) {
     }
 }
 
+std::vector<std::string> namesOf(const id& value) {
+    std::vector<std::string> names;
+    if (cast<NSArray>(value)) addNames(value, names);
+    return names;
+}
+
+void readDocumentTypes(const std::shared_ptr<NSDictionary>& info, InstalledApplication& app) {
+    if (auto types = cast<NSArray>(info->objectForKey("CFBundleDocumentTypes")))
+        for (const auto& item : *types)
+            if (auto entry = cast<NSDictionary>(item)) {
+                DocumentType type;
+                type.contentTypes = namesOf(entry->objectForKey("LSItemContentTypes"));
+                type.extensions = namesOf(entry->objectForKey("CFBundleTypeExtensions"));
+                type.mimeTypes = namesOf(entry->objectForKey("CFBundleTypeMIMETypes"));
+                app.documentTypes.push_back(std::move(type));
+            }
+    if (auto urlTypes = cast<NSArray>(info->objectForKey("CFBundleURLTypes")))
+        for (const auto& item : *urlTypes)
+            if (auto entry = cast<NSDictionary>(item)) addNames(entry->objectForKey("CFBundleURLSchemes"), app.urlSchemes);
+}
+
 class Reader {
 public:
     std::vector<InstalledApplication> applications;
@@ -185,6 +206,7 @@ private:
                 addNames(primary->objectForKey("CFBundleIconFiles"), app.iconFiles);
         addNames(info->objectForKey("CFBundleIconFiles"), app.iconFiles);
         addNames(info->objectForKey("CFBundleIconFile"), app.iconFiles);
+        readDocumentTypes(info, app);
         takenBy_.emplace(app.bundleIdentifier, applications.size());
         applications.push_back(std::move(app));
     }

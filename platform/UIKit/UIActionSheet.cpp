@@ -5,6 +5,7 @@
 #include "DispatchQueue.h"
 #include "NSLog.h"
 #include "NSThread.h"
+#include "UIDevice.h"
 
 namespace {
 std::mutex sheetMutex;
@@ -50,6 +51,7 @@ void UIActionSheet::showInView(const std::shared_ptr<UIView>& view) {
     if (shownSheet && shownSheet != self) shownSheet->visible_ = false;   // one sheet at a time
     host_ = view;
     visible_ = true;
+    popover_ = UIDevice::currentDevice()->userInterfaceIdiom() == UIUserInterfaceIdiom::Pad;
     shownSheet = self;
 }
 

@@ -38,6 +38,13 @@ public:
     long destructiveButtonIndex() const { return destructiveIndex_; }
     void setDestructiveButtonIndex(long index) { destructiveIndex_ = index; }
     bool isVisible() const { return visible_; }
+    // The platform's own sheets (the mail composer's, the open-in menu) name the class that
+    // shows them; "" for the app's sheets.
+    const std::string& owner() const { return owner_; }
+    void setOwner(const std::string& owner) { owner_ = owner; }
+    // On an iPad a sheet is shown as a popover (decided when it is shown): it has no cancel row,
+    // and a touch beside it answers the cancel index.
+    bool isPopover() const { return popover_; }
 
     // Shows the sheet (main thread; from another thread it is handed to the main queue).
     void showInView(const std::shared_ptr<UIView>& view);
@@ -55,5 +62,7 @@ private:
     long cancelIndex_ = -1;
     long destructiveIndex_ = -1;
     bool visible_ = false;
+    bool popover_ = false;
+    std::string owner_;
     std::weak_ptr<UIView> host_;
 };

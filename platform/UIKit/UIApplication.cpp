@@ -1,6 +1,10 @@
 #include "UIApplication.h"
 
+#include <algorithm>
+
 #include "ClassRegistry.h"
+#include "InstalledApplications.h"
+#include "NSString.h"
 #include "DispatchQueue.h"
 #include "NSThread.h"
 #include "NSLog.h"
@@ -62,8 +66,19 @@ bool UIApplication::openURL(const std::shared_ptr<NSURL>& url) {
 
 bool UIApplication::canOpenURL(const std::shared_ptr<NSURL>& url) {
     if (!url) return false;
-    std::lock_guard<std::mutex> lock(mutex_);
-    return url->scheme() == "http" || url->scheme() == "https" || schemes_.count(url->scheme()) > 0;
+    std::string scheme = NSString::lowercaseString(url->scheme());
+    if (scheme.empty()) return false;
+    if (scheme == "http" || scheme == "https") return true;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto& registered : schemes_)
+            if (NSString::lowercaseString(registered) == scheme) return true;
+    }
+    // The schemes the installed apps declare.
+    for (const auto& app : InstalledApplications::latest()->applications())
+        for (const auto& declared : app.urlSchemes)
+            if (NSString::lowercaseString(declared) == scheme) return true;
+    return false;
 }
 
 std::vector<std::string> UIApplication::openedURLs() {

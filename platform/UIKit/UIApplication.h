@@ -34,7 +34,10 @@ public:
     // the main thread; a task its handler leaves open is ended after it.
     void expireBackgroundTasks();
 
+    // Records the URL (openedURLs); nothing outside the process is reached.
     bool openURL(const std::shared_ptr<NSURL>& url);
+    // YES for http, https, a registered scheme and every scheme an installed app declares
+    // (CFBundleURLTypes); case is ignored.
     bool canOpenURL(const std::shared_ptr<NSURL>& url);
     void registerURLScheme(const std::string& scheme) { std::lock_guard<std::mutex> l(mutex_); schemes_.insert(scheme); }
     std::vector<std::string> openedURLs();

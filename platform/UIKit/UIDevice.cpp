@@ -1,6 +1,7 @@
 #include "UIDevice.h"
 
 #include "Device.h"
+#include "NSDictionary.h"
 #include "NSNumber.h"
 #include "NSString.h"
 
@@ -10,6 +11,16 @@ std::shared_ptr<UIDevice> UIDevice::currentDevice() {
 }
 
 std::string UIDevice::systemVersion() const { return Device::shared().systemVersion(); }
+
+std::string UIDevice::productType() const {
+    auto info = NSDictionary::dictionaryWithContentsOfFile(Device::kSystemVersionPath);
+    return info ? info->stringForKey("ProductType") : "";
+}
+
+UIUserInterfaceIdiom UIDevice::userInterfaceIdiom() const {
+    if (idiom_) return *idiom_;
+    return NSString::hasPrefix(productType(), "iPad") ? UIUserInterfaceIdiom::Pad : UIUserInterfaceIdiom::Phone;
+}
 
 const NSObject::MethodTable* UIDevice::methodTable() const {
     static MethodTable table{nullptr,

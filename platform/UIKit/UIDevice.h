@@ -1,19 +1,27 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "NSObject.h"
 
 enum class UIUserInterfaceIdiom { Phone = 0, Pad = 1 };
 
+// The device: its system version and model from the device's SystemVersion.plist
+// (ProductVersion; ProductType such as "iPad6,11", an iPhone when missing). An "iPad..." model
+// has the pad idiom, unless the idiom was set.
 class UIDevice : public NSObject {
 public:
     static std::shared_ptr<UIDevice> currentDevice();
     // The device's ProductVersion (Device).
     std::string systemVersion() const;
     std::string systemName() const { return "iPhone OS"; }
-    std::string model() const { return idiom_ == UIUserInterfaceIdiom::Pad ? "iPad" : "iPhone"; }
-    UIUserInterfaceIdiom userInterfaceIdiom() const { return idiom_; }
+    // ProductType of SystemVersion.plist, "" when it has none (read at each call).
+    std::string productType() const;
+    std::string model() const { return userInterfaceIdiom() == UIUserInterfaceIdiom::Pad ? "iPad" : "iPhone"; }
+    UIUserInterfaceIdiom userInterfaceIdiom() const;
     void setUserInterfaceIdiom(UIUserInterfaceIdiom idiom) { idiom_ = idiom; }
+    // Back to the idiom of the device's model.
+    void clearUserInterfaceIdiom() { idiom_.reset(); }
     std::string className() const override { return "UIDevice"; }
 
 protected:
@@ -21,5 +29,5 @@ protected:
     const MethodTable* methodTable() const override;
 
 private:
-    UIUserInterfaceIdiom idiom_ = UIUserInterfaceIdiom::Phone;
+    std::optional<UIUserInterfaceIdiom> idiom_;
 };

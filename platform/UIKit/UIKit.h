@@ -14,6 +14,7 @@
 #include "UIColor.h"
 #include "UIControl.h"
 #include "UIDevice.h"
+#include "UIDocumentInteractionController.h"
 #include "UIFont.h"
 #include "UIGestureRecognizer.h"
 #include "UIImage.h"

@@ -7,6 +7,7 @@
 #include "Driver.h"
 #include "NSRunLoop.h"
 #include "ScreenRecords.h"
+#include "ScreenReport.h"
 #include "UIKit.h"
 
 using nlohmann::json;
@@ -302,4 +303,32 @@ TEST_F(DriverTest, LifecycleCommandsReachTheDelegateAndRecordsShow) {
     EXPECT_EQ(s["launched"], json{"com.apple.Music"});
     ASSERT_FALSE(s["opened"].empty());
     EXPECT_EQ(s["opened"].back(), "https://example.org/opened");
+}
+
+TEST_F(DriverTest, ShowCarriesThePasteboardThePlatformsSheetsAndTheModalsOwnRecord) {
+    UIPasteboard::generalPasteboard()->setString("/var/mobile/a \"b\".mp3");
+    auto sheet = UIActionSheet::make("", nullptr);
+    sheet->addButtonWithTitle("Filza");
+    sheet->setCancelButtonIndex(sheet->addButtonWithTitle("Cancel"));
+    sheet->setOwner("UIDocumentInteractionController");
+    sheet->showInView(ScreenReport::window());
+    json s = show();
+    EXPECT_EQ(s["pasteboard"], "/var/mobile/a \"b\".mp3");
+    EXPECT_EQ(s["sheet"]["owner"], "UIDocumentInteractionController");
+    EXPECT_EQ(s["sheet"]["popover"], false);
+    EXPECT_EQ(s["documents"], json::array());
+    run("sheet 1\n");
+
+    // A stand-in's record of the controller it presents shows inside "modal", and only there.
+    ScreenRecords::setProvider("modal:composer", [] { return std::string("{\"subject\": \"a.mp3\"}"); });
+    auto presented = std::make_shared<UIViewController>();
+    presented->setTitle("a.mp3");
+    ScreenReport::window()->rootViewController()->presentViewControllerAnimatedCompletion(presented, false);
+    s = show();
+    ScreenRecords::removeProvider("modal:composer");
+    presented->dismissViewControllerAnimatedCompletion(false);
+    EXPECT_EQ(s["modal"]["title"], "a.mp3");
+    EXPECT_EQ(s["modal"]["composer"]["subject"], "a.mp3");
+    EXPECT_FALSE(s.contains("modal:composer"));
+    EXPECT_EQ(s["sheet"], nullptr);
 }

@@ -24,7 +24,7 @@ TEST(DeviceAndScreen, IdiomAndScaleAnswerByName) {
     device->setUserInterfaceIdiom(UIUserInterfaceIdiom::Pad);
     EXPECT_EQ(cast<NSNumber>(device->performSelector("userInterfaceIdiom"))->intValue(), 1);
     EXPECT_EQ(device->model(), "iPad");
-    device->setUserInterfaceIdiom(UIUserInterfaceIdiom::Phone);
+    device->clearUserInterfaceIdiom();
 
     auto screen = UIScreen::mainScreen();
     EXPECT_TRUE(screen->respondsToSelector("scale"));
