@@ -26,6 +26,7 @@
 #include "NSNumber.h"
 #include "NSRunLoop.h"
 #include "NSString.h"
+#include "PlaybackRecord.h"
 #include "ScreenRecords.h"
 #include "ScreenReport.h"
 #include "SystemMain.h"
@@ -78,6 +79,11 @@ void provideLaunchRecord() {
         for (const auto& launch : LaunchRecord::launches()) launched.push_back(launch.bundleIdentifier);
         return launched.dump();
     });
+}
+
+// The players' state, as the screen's record "playback".
+void providePlaybackRecord() {
+    ScreenRecords::setProvider("playback", [] { return PlaybackRecord::json(); });
 }
 
 // The app on the real clock with the screens served to a browser; runs until it is stopped.
@@ -183,6 +189,7 @@ int Launcher::main(int argc, char** argv) {
     logInstalledApps();
     SystemMain::load();
     provideLaunchRecord();
+    providePlaybackRecord();
     // The outside importers of the device: JOCastle when the device has it, JODebox's listener
     // and Gremlin.
     ImportRecord::publish();

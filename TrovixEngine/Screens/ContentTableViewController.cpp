@@ -112,6 +112,12 @@ void ContentTableViewController::viewDidLoad() {
 
 void ContentTableViewController::viewWillAppear(bool animated) { GenericTableViewController::viewWillAppear(animated); }
 
+void ContentTableViewController::viewDidAppear(bool animated) {
+    GenericTableViewController::viewDidAppear(animated);
+    // At the view's load the list was not on screen yet, so the cover went nowhere.
+    if (coveredByQueue_) createLoadScreen();
+}
+
 void ContentTableViewController::viewWillDisappear(bool animated) {
     GenericTableViewController::viewWillDisappear(animated);
     // A single tap still waiting would play on a screen that is gone.
@@ -491,7 +497,32 @@ void ContentTableViewController::alertViewDidDismissWithButtonIndex(UIAlertView*
 
 // ---- the queue's cover
 
-void ContentTableViewController::coverWhileQueueProcesses() { createLoadScreen(); }
+namespace {
+std::vector<std::weak_ptr<ContentTableViewController>>& coveredLists() {
+    static std::vector<std::weak_ptr<ContentTableViewController>> lists;
+    return lists;
+}
+}  // namespace
+
+void ContentTableViewController::coverWhileQueueProcesses() {
+    coveredByQueue_ = true;
+    auto& lists = coveredLists();
+    std::erase_if(lists, [](const std::weak_ptr<ContentTableViewController>& list) { return list.expired(); });
+    lists.push_back(self<ContentTableViewController>());
+    createLoadScreen();
+}
+
+void ContentTableViewController::removeLoadScreen() {
+    coveredByQueue_ = false;
+    GenericTableViewController::removeLoadScreen();
+}
+
+void ContentTableViewController::queueProcessingEnded() {
+    auto lists = std::move(coveredLists());
+    coveredLists().clear();
+    for (const auto& weak : lists)
+        if (auto list = weak.lock(); list && list->coveredByQueue_) list->removeLoadScreen();
+}
 
 // ---- selectors sent by name
 

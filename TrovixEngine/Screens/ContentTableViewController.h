@@ -41,6 +41,8 @@ public:
     void viewDidLoad() override;
     virtual void viewDidLoadHelper();
     void viewWillAppear(bool animated) override;
+    // A list covered while the queue works is covered from when it shows.
+    void viewDidAppear(bool animated) override;
     // Also cancels a single tap still waiting and stops direct playback.
     void viewWillDisappear(bool animated) override;
     // Pull to refresh: a new search of this one app (sender: the refresh control, or nil).
@@ -158,6 +160,11 @@ public:
     }
     int currentTapCount() const { return tapCount; }
 
+    // The load screen taken down by anyone ends the cover of the queue's work.
+    void removeLoadScreen() override;
+    // The queue stopped working: every list covered by it at its view's load is uncovered.
+    static void queueProcessingEnded();
+
     std::string className() const override { return "ContentTableViewController"; }
 
     static constexpr long kPathViewerTag = 1;
@@ -193,4 +200,5 @@ private:
     std::shared_ptr<NSArray> mainMenu_;
     std::shared_ptr<NSArray> addToMenu_;
     std::shared_ptr<NSArray> openOriginalInExternalAppSelectedURIs_;
+    bool coveredByQueue_ = false;
 };

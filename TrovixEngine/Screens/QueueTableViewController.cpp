@@ -1,5 +1,6 @@
 #include "QueueTableViewController.h"
 
+#include "DispatchQueue.h"
 #include "NSBundle.h"
 #include "NSManagedObjectContext.h"
 #include "NSNotificationCenter.h"
@@ -68,4 +69,9 @@ void QueueTableViewController::setTabbarBadgeOnQueue(bool force) {
         if (count < 1) navigation->tabBarItem()->setBadgeValue(std::nullopt);
         else navigation->tabBarItem()->setBadgeValue(NSString::stringWithFormat("%i", count));
     });
+}
+
+void QueueTableViewController::setQueueIsProcessing(bool processing) {
+    queueIsProcessing_ = processing;
+    if (!processing) DispatchQueue::main()->async([] { ContentTableViewController::queueProcessingEnded(); });
 }

@@ -20,7 +20,8 @@ public:
     virtual void setTabbarBadge(bool force);
 
     bool queueIsProcessing() const { return queueIsProcessing_; }
-    void setQueueIsProcessing(bool processing) { queueIsProcessing_ = processing; }
+    // Back to NO, it uncovers (on the main queue) the file lists covered while it was on.
+    void setQueueIsProcessing(bool processing);
     std::shared_ptr<CoreDataHelper> coreDataHelperBackground() const { return coreDataHelperBackground_; }
     void setCoreDataHelperBackground(std::shared_ptr<CoreDataHelper> helper) { coreDataHelperBackground_ = std::move(helper); }
     std::shared_ptr<DispatchQueue> queueProcessing() const { return queueProcessing_; }

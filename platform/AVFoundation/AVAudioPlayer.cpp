@@ -7,6 +7,7 @@
 #include "MediaContainer.h"
 #include "MediaDecodeCheck.h"
 #include "NSString.h"
+#include "PlayerRegistry.h"
 #include "NSRunLoop.h"
 
 namespace {
@@ -38,6 +39,7 @@ std::shared_ptr<AVAudioPlayer> AVAudioPlayer::initWithContentsOfURLError(const s
     player->duration_ = check.duration;
     player->hasVideo_ = check.hasVideo;
     if (error) *error = nullptr;
+    PlayerRegistry::add(player);
     return player;
 }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "ClassRegistry.h"
+#include "MPMoviePlayerController.h"
 #include "Clock.h"
 #include "NSLog.h"
 #include "NSRunLoop.h"
@@ -158,7 +159,15 @@ std::string Driver::perform(const std::string& command, const std::string& rest,
         if (command == touch) {
             if (UIAlertView::topmostAlert()) return "an alert is on screen";
             if (UIActionSheet::visibleSheet()) return "an action sheet is on screen";
+            if (MPMoviePlayerController::fullscreenPlayer()) return "the built-in player is full screen";
         }
+    if (command == "player") {
+        std::string word;
+        if (!(in >> word) || word != "done" || !atEnd(in)) return "needs done";
+        auto movie = MPMoviePlayerController::fullscreenPlayer();
+        if (!movie) return "no full-screen player";
+        return movie->done();
+    }
     if (command == "tab") {
         long n = 0;
         if (!readLong(in, n) || !atEnd(in)) return "needs a tab number";

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "BadgedTableViewCell.h"
+#include "MPMoviePlayerController.h"
+#include "NSString.h"
 #include "ScreenRecords.h"
 #include "UIActionSheet.h"
 #include "UIActivityIndicatorView.h"
@@ -240,8 +242,10 @@ std::string ScreenReport::json() {
         screen["tabs"] = nullptr;
     }
 
-    auto vc = screenController();
-    screen["controller"] = vc ? nlohmann::json(vc->className()) : nlohmann::json(nullptr);
+    // The built-in player full screen covers the whole screen, like a modal presentation.
+    auto movie = MPMoviePlayerController::fullscreenPlayer();
+    auto vc = movie ? nullptr : screenController();
+    screen["controller"] = movie ? nlohmann::json(movie->className()) : vc ? nlohmann::json(vc->className()) : nlohmann::json(nullptr);
     auto navController = vc ? vc->navigationController() : nullptr;
     if (vc && navController) {
         auto item = vc->navigationItem();
@@ -259,7 +263,7 @@ std::string ScreenReport::json() {
         screen["nav"] = nullptr;
     }
 
-    auto table = screenTable();
+    auto table = movie ? nullptr : screenTable();
     nlohmann::json index = nullptr;
     if (table) {
         auto header = table->tableHeaderView();
@@ -276,7 +280,7 @@ std::string ScreenReport::json() {
     screen["overlay"] = overlayOf(vc);
 
     nlohmann::json fields = nlohmann::json::array();
-    for (const auto& field : screenFields()) {
+    for (const auto& field : movie ? std::vector<std::shared_ptr<UITextField>>() : screenFields()) {
         nlohmann::json f;
         f["text"] = field->text();
         f["placeholder"] = orNull(field->placeholder());
@@ -314,7 +318,10 @@ std::string ScreenReport::json() {
 
     auto w = window();
     auto modal = w ? w->topmostPresentedController() : nullptr;
-    if (modal && modal != w->rootViewController()) {
+    if (movie) {
+        auto url = movie->contentURL();
+        screen["modal"] = {{"class", movie->className()}, {"title", url ? NSString::lastPathComponent(url->path()) : ""}};
+    } else if (modal && modal != w->rootViewController()) {
         nlohmann::json m;
         m["class"] = modal->className();
         m["title"] = modal->title();

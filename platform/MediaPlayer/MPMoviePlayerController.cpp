@@ -12,6 +12,7 @@
 #include "NSNotificationCenter.h"
 #include "NSNumber.h"
 #include "NSRunLoop.h"
+#include "PlayerRegistry.h"
 
 namespace {
 std::weak_ptr<MPMoviePlayerController> fullscreenNow;
@@ -22,6 +23,7 @@ MPMoviePlayerController::~MPMoviePlayerController() { cancelTimer(); }
 std::shared_ptr<MPMoviePlayerController> MPMoviePlayerController::initWithContentURL(const std::shared_ptr<NSURL>& url) {
     auto player = std::make_shared<MPMoviePlayerController>();
     player->contentURL_ = url;
+    PlayerRegistry::add(player);
     return player;
 }
 

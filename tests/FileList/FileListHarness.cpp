@@ -3,10 +3,17 @@
 #include "AppsTableViewController.h"
 #include "NSString.h"
 #include "NSUserDefaults.h"
+#include "PlaybackRecord.h"
+#include "ScreenRecords.h"
 
 using nlohmann::json;
 
+void FileListTest::SetUp() {
+    ScreenRecords::setProvider("playback", [] { return PlaybackRecord::json(); });
+}
+
 void FileListTest::TearDown() {
+    ScreenRecords::removeProvider("playback");
     ContentTableViewController::setSharedAudioPlayer(nullptr);
     ContentTableViewController::setSharedMoviePlayer(nullptr);
 }

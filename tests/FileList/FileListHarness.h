@@ -14,6 +14,8 @@
 
 class FileListTest : public ::testing::Test {
 protected:
+    // The players' record is read as the app wires it.
+    void SetUp() override;
     void TearDown() override;
 
     // A user app with the files (name, host file to copy; "" writes a few bytes of noise)

@@ -30,6 +30,7 @@ std::string playingName() {
 class FileListTaps : public FileListTest {
 protected:
     void SetUp() override {
+        FileListTest::SetUp();
         installTones(kApp, "Tones", "com.example.tones", {"a.wav", "b.wav", "c.wav"});
         launchAndSearch();
         list = openApp();
