@@ -7,8 +7,12 @@
 
 #include "ContentTableViewController.h"
 #include "DispatchQueue.h"
+#include "GremlinListener.h"
+#include "NSArray.h"
 
-class QueueTableViewController : public ContentTableViewController {
+class SSDownloadMetadata;
+
+class QueueTableViewController : public ContentTableViewController, public GremlinListener {
 public:
     void initWithStyle(UITableViewStyle style) override;
     // Queues the making of the background helper: a copy of the list helper, sections by
@@ -29,6 +33,33 @@ public:
 
     std::string className() const override { return "QueueTableViewController"; }
 
+    // ---- The import run, the importers and the completion report (+Import.cpp) ----
+    // The completion alert (tag 2) of a run's counts.
+    virtual void displayAlertProcessingCompleteWithCountsAndAndAndAndAndAnd(int songs, int ringtones, int alertTones,
+                                                                            int podcasts, int audiobooks, int problems,
+                                                                            int outside);
+    // One phrase of the completion message: "%i ", "audio file(s) was/were ", "processed for %@".
+    virtual std::string formatDoneMessageForTypeWithCount(const std::string& type, int count);
+    // Tag 2 opens Settings, Music or Podcasts by the button; other tags go to the file list's.
+    void alertViewDidDismissWithButtonIndex(UIAlertView* alertView, long buttonIndex) override;
+    // Removes the empty entries the music library keeps of imports, in one transaction; on the
+    // processing queue, which it blocks.
+    virtual void removeEmptyDuplicatesFromMusicLibrary();
+    // The importers, on the processing queue; each returns once its importer has answered, or its
+    // wait has run out, and says whether the import succeeded (a failure is logged with the file
+    // and the cause).
+    virtual bool importQueueItemUsingMetaData(const std::shared_ptr<SSDownloadMetadata>& metadata);
+    virtual bool jodEboxImportQueueItemUsingMetaData(const std::shared_ptr<SSDownloadMetadata>& metadata);
+    // JODebox's message with one import dictionary; the reply, nil when none came in time.
+    virtual std::shared_ptr<NSDictionary> importMediawithUserInfo(const std::shared_ptr<NSDictionary>& importDictionary);
+    virtual bool gremlinImportQueueItemUsingMetaData(const std::shared_ptr<SSDownloadMetadata>& metadata);
+    // Gremlin's answers (on Gremlin's queue): logged, and handed to the route waiting for them.
+    void gremlinImportWasSuccessful(const std::shared_ptr<GremlinImport>& import) override;
+    void gremlinImportDidFailWithError(const std::shared_ptr<GremlinImport>& import,
+                                       const std::shared_ptr<NSError>& error) override;
+    // Numbers of the buttons the last completion alert left out (1 Settings, 2 Music).
+    std::shared_ptr<NSArray> actionAfterImportMissingButtons() const { return actionAfterImportMissingButtons_; }
+
 private:
     bool onQueue() const;
     void setTabbarBadgeOnQueue(bool force);
@@ -36,4 +67,7 @@ private:
     bool queueIsProcessing_ = false;
     std::shared_ptr<CoreDataHelper> coreDataHelperBackground_;
     std::shared_ptr<DispatchQueue> queueProcessing_;
+
+    // The import run's report (+Import.cpp).
+    std::shared_ptr<NSArray> actionAfterImportMissingButtons_;
 };
