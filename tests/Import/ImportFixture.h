@@ -3,7 +3,9 @@
 // app's defaults, records and stand-ins cleared; helpers to make metadata records and read the
 // library.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -50,8 +52,10 @@ protected:
         return metadata;
     }
 
+    // Copied once per device: a library in use is never written over.
     void installCastle() {
-        device.installLibrary("JOCastle.dylib", "/Library/MobileSubstrate/DynamicLibraries/JOCastle.dylib");
+        if (!std::filesystem::exists(device.host("/Library/MobileSubstrate/DynamicLibraries/JOCastle.dylib")))
+            device.installLibrary("JOCastle.dylib", "/Library/MobileSubstrate/DynamicLibraries/JOCastle.dylib");
         ::chmod(device.host("/Library/MobileSubstrate/DynamicLibraries/JOCastle.dylib").c_str(), 0644);
         ::chmod(device.host("/Library/MobileSubstrate/DynamicLibraries").c_str(), 0755);
         ASSERT_TRUE(JOCastleLoader::loadIfPresent());
