@@ -13,7 +13,9 @@
 #include <sstream>
 #include <thread>
 
+#include "Device.h"
 #include "DispatchQueue.h"
+#include "MediaTranscoder.h"
 #include "NSData.h"
 #include "NSLog.h"
 #include "NSRunLoop.h"
@@ -181,6 +183,17 @@ bool FrontEndServer::start(int port, std::string& error) {
         if (path.empty() || !filesNamedBy(screen).count(path)) {
             res.status = 403;
             res.set_content("not on screen\n", "text/plain");
+            return;
+        }
+        // Audio a browser does not play reaches it decoded, so that the page plays what the app does.
+        std::string host = Device::shared().hostPath(path);
+        if (MediaTranscoder::browserCannotPlay(host)) {
+            auto wav = MediaTranscoder::wavOf(host);
+            if (!wav) {
+                res.status = 415;
+                return;
+            }
+            res.set_content(*wav, "audio/wav");
             return;
         }
         auto data = NSData::dataWithContentsOfFile(path);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "FrontEndServer.h"
+#include "NSFileManager.h"
 #include "NSRunLoop.h"
 #include "NSString.h"
 #include "NSThread.h"
@@ -208,4 +209,40 @@ TEST(FrontEndServer, StoppingOnTheMainThreadLetsAWaitingRequestEnd) {
     EXPECT_EQ(answer.body, served.screen);
     // Once stopped, nothing answers.
     EXPECT_EQ(request(served.port(), "GET", served.withToken("/api/screen")).status, 0);
+}
+
+TEST(FrontEndServer, AudioABrowserCannotPlayIsServedDecodedToWAV) {
+    TestDevice device;
+    device.copyIn(TestDevice::fixture("tone.aiff"), "/var/mobile/Media/tone.aiff");
+    device.copyIn(TestDevice::fixture("tone.caf"), "/var/mobile/Media/tone.caf");
+    device.copyIn(TestDevice::fixture("tone.wav"), "/var/mobile/Media/tone.wav");
+    device.write("/var/mobile/Media/broken.aif", std::string("FORM\0\0\0\4AIFF", 12) + "not a sound");
+    Served served;
+    struct Case {
+        std::string path;
+        int status;
+        bool decoded;   // a WAV made from the file, not the file's own bytes
+    };
+    const std::vector<Case> cases = {
+        {"/var/mobile/Media/tone.aiff", 200, true},
+        {"/var/mobile/Media/tone.caf", 200, true},
+        {"/var/mobile/Media/tone.wav", 200, false},
+        {"/var/mobile/Media/broken.aif", 415, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        served.screen = R"({"playback":{"media":")" + c.path + R"("}})";
+        auto answer = request(served.port(), "GET", served.withToken("/file?path=" + NSString::stringByAddingPercentEscapes(c.path)));
+        ASSERT_EQ(answer.status, c.status);
+        if (c.status != 200) continue;
+        EXPECT_EQ(answer.contentType, "audio/wav");
+        ASSERT_GT(answer.body.size(), 44u);
+        EXPECT_EQ(answer.body.substr(0, 4), "RIFF");
+        EXPECT_EQ(answer.body.substr(8, 8), "WAVEfmt ");
+        if (c.decoded) {
+            // One second of the 8 kHz mono tone as 16-bit samples, and nothing written beside it.
+            EXPECT_NEAR(static_cast<double>(answer.body.size() - 44), 16000.0, 400.0);
+        }
+    }
+    EXPECT_EQ(NSFileManager::defaultManager()->contentsOfDirectoryAtPath("/var/mobile/Media").size(), 4u);
 }
