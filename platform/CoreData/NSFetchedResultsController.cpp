@@ -99,7 +99,7 @@ bool NSFetchedResultsController::refetch(std::shared_ptr<NSError>* error) {
             ok = state.enumerate(request_, [&](const std::shared_ptr<NSManagedObject>& o) {
                 entries_.push_back(Entry{o->pk_, o->entity_, sectionIndexFor(sectionNameOf(*o))});
                 if (o->pk_ < 0) unsaved_[o->pk_] = o;
-            }, error, true);
+            }, error);
         } catch (const NSException& e) {
             if (error) *error = NSError::make(NSCocoaErrorDomain, 134060, e.reason());
             ok = false;

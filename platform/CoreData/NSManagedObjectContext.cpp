@@ -532,8 +532,7 @@ NSEntityDescription* State::entityFor(const std::shared_ptr<NSFetchRequest>& req
 }
 
 bool State::enumerate(const std::shared_ptr<NSFetchRequest>& request,
-                      const std::function<void(const std::shared_ptr<NSManagedObject>&)>& visit, std::shared_ptr<NSError>* error,
-                      bool keysFirst) {
+                      const std::function<void(const std::shared_ptr<NSManagedObject>&)>& visit, std::shared_ptr<NSError>* error) {
     NSEntityDescription* entity = entityFor(request);
     SQLiteStore& s = requireStore();
     applyDeleteRules();
@@ -575,31 +574,13 @@ bool State::enumerate(const std::shared_ptr<NSFetchRequest>& request,
         auto o = registered(e, pk);
         return o && (o->flags_ & (NSManagedObject::kUpdated | NSManagedObject::kDeleted | NSManagedObject::kDetached));
     };
-    bool ok;
-    if (!keysFirst) {
-        ok = s.select(entity, subentities, request->predicate(), sort, limit ? limit + own.size() : 0,
-                      [&](SQLiteStore::Row& row) {
-                          if (!changedHere(row.entity, row.pk)) stored(objectFromRow(row));
-                      },
-                      error);
-    } else {
-        std::vector<std::pair<NSEntityDescription*, long long>> keys;
-        ok = s.selectKeys(entity, subentities, request->predicate(), sort, limit ? limit + own.size() : 0,
-                          [&](NSEntityDescription* e, long long pk) {
-                              if (!changedHere(e, pk)) keys.push_back({e, pk});
-                          },
-                          error);
-        constexpr size_t kChunk = 32;
-        for (size_t at = 0; ok && at < keys.size(); at += kChunk) {
-            size_t end = std::min(keys.size(), at + kChunk);
-            std::vector<long long> missing;
-            for (size_t i = at; i < end; ++i)
-                if (!registered(keys[i].first, keys[i].second)) missing.push_back(keys[i].second);
-            auto held = load(entity, missing);
-            for (size_t i = at; i < end; ++i)
-                if (auto o = registered(keys[i].first, keys[i].second)) stored(o);
-        }
-    }
+    // Rows come one at a time from the store's sorted query; a record is kept only as long as
+    // the visitor keeps it.
+    bool ok = s.select(entity, subentities, request->predicate(), sort, limit ? limit + own.size() : 0,
+                       [&](SQLiteStore::Row& row) {
+                           if (!changedHere(row.entity, row.pk)) stored(objectFromRow(row));
+                       },
+                       error);
     if (!ok) return false;
     while (next < own.size() && (!limit || given < limit)) {
         visit(own[next++]);
@@ -788,15 +769,12 @@ bool NSManagedObjectContext::save(std::shared_ptr<NSError>* error) {
 
     // The new records get their numbers (one id each, shared by the relationships to them and
     // the notification); relationships to them follow.
+    // (Re-keyed in place: the registry keeps its size and needs no more room.)
     auto& registry = state_->registry;
-    registry.reserve(registry.size() + inserts.size());
-    std::vector<long long> temporary;
-    temporary.reserve(inserts.size());
     std::vector<std::shared_ptr<NSManagedObjectID>> newIDs;
     newIDs.reserve(inserts.size());
     for (size_t i = 0; i < inserts.size(); ++i) {
         auto& o = inserts[i];
-        temporary.push_back(o->pk_);
         auto node = registry.extract(State::keyOf(*o));
         o->pk_ = result.permanentKeys[i];
         if (node && node.mapped() == o.get()) {

@@ -157,10 +157,10 @@ struct NSManagedObjectContext::State {
     void notifyControllers(const ContextChange& change);
     void addController(const std::shared_ptr<NSFetchedResultsController>& controller);
 
-    // The records a request finds, in order, unsaved work included; visit gets each one.
-    // keysFirst: the store sorts the records' numbers only and the records are then read in
-    // chunks, so that a long list never has all its rows in memory at once.
+    // The records a request finds, in order, unsaved work included; visit gets each one as its
+    // row comes from the store (SQLite's sorter keeps a long list on disk beyond its memory
+    // budget), so a list holds no more records than its visitor keeps.
     bool enumerate(const std::shared_ptr<NSFetchRequest>& request, const std::function<void(const std::shared_ptr<NSManagedObject>&)>& visit,
-                   std::shared_ptr<NSError>* error, bool keysFirst = false);
+                   std::shared_ptr<NSError>* error);
     NSEntityDescription* entityFor(const std::shared_ptr<NSFetchRequest>& request);
 };

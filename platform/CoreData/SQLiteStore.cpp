@@ -673,7 +673,7 @@ std::string SQLiteStore::whereClause(NSEntityDescription* entity, const std::sha
 }
 
 std::string SQLiteStore::selectSQL(NSEntityDescription* entity, bool subentities, const std::shared_ptr<NSPredicate>& predicate,
-                                   const std::vector<std::shared_ptr<NSSortDescriptor>>& sort, size_t limit, bool keysOnly,
+                                   const std::vector<std::shared_ptr<NSSortDescriptor>>& sort, size_t limit,
                                    std::vector<id>& params) const {
     const Table& table = *tables_[entity->tableIndex()];
     std::string joins, order;
@@ -712,8 +712,7 @@ std::string SQLiteStore::selectSQL(NSEntityDescription* entity, bool subentities
         order += column + " COLLATE " + collationName(d->comparison()) + (d->ascending() ? " ASC" : " DESC");
     }
     std::string where = fetchCondition(entity, subentities, predicate, params);
-    std::string sql = "SELECT " + (keysOnly ? std::string("t0.Z_PK, t0.Z_ENT") : selectList(table, "t0")) + " FROM " +
-                      quoted(table.name) + " t0" + joins;
+    std::string sql = "SELECT " + selectList(table, "t0") + " FROM " + quoted(table.name) + " t0" + joins;
     if (!where.empty()) sql += " WHERE " + where;
     sql += " ORDER BY " + (order.empty() ? std::string() : order + ", ") + "t0.Z_PK";
     if (limit) sql += " LIMIT " + std::to_string(limit);
@@ -741,27 +740,12 @@ bool SQLiteStore::select(NSEntityDescription* entity, bool subentities, const st
                          std::shared_ptr<NSError>* error) {
     const Table& table = *tables_[entity->tableIndex()];
     std::vector<id> params;
-    std::string sql = selectSQL(entity, subentities, predicate, sort, limit, false, params);
+    std::string sql = selectSQL(entity, subentities, predicate, sort, limit, params);
     return withReader(error, [&](Connection& connection) {
         return run(connection, sql, params, [&](sqlite3_stmt* s) {
             Row row;
             decodeRow(s, table, row);
             visit(row);
-        }, error);
-    });
-}
-
-bool SQLiteStore::selectKeys(NSEntityDescription* entity, bool subentities, const std::shared_ptr<NSPredicate>& predicate,
-                             const std::vector<std::shared_ptr<NSSortDescriptor>>& sort, size_t limit, const KeyVisitor& visit,
-                             std::shared_ptr<NSError>* error) {
-    const Table& table = *tables_[entity->tableIndex()];
-    std::vector<id> params;
-    std::string sql = selectSQL(entity, subentities, predicate, sort, limit, true, params);
-    return withReader(error, [&](Connection& connection) {
-        return run(connection, sql, params, [&](sqlite3_stmt* s) {
-            NSEntityDescription* e = entityOfCode(sqlite3_column_int64(s, 1));
-            if (!e || e->rootEntity() != table.root) e = table.root;
-            visit(e, sqlite3_column_int64(s, 0));
         }, error);
     });
 }
@@ -1138,13 +1122,18 @@ bool SQLiteStore::save(const SaveRequest& request, SaveResult& result, std::shar
         plan.statement = w.prepare(sql, &rc);
         return plan.statement != nullptr;
     };
-    auto bind = [&](const WritePlan& plan, int index, const SaveItem& item) -> int {
+    // Binds the slots of the plan from index on; with nullsBound, the statement's parameters are
+    // all NULL already (cleared) and nil values are skipped.
+    auto bind = [&](const WritePlan& plan, int index, const SaveItem& item, bool nullsBound = false) -> int {
         sqlite3_stmt* s = plan.statement;
         for (const BindStep& step : plan.steps) {
             const id& value = item.values[step.slot];
             if (!value) {
-                sqlite3_bind_null(s, index++);
-                if (step.entityColumn) sqlite3_bind_null(s, index++);
+                if (!nullsBound) {
+                    sqlite3_bind_null(s, index);
+                    if (step.entityColumn) sqlite3_bind_null(s, index + 1);
+                }
+                index += step.entityColumn ? 2 : 1;
                 continue;
             }
             switch (step.kind) {
@@ -1194,12 +1183,14 @@ bool SQLiteStore::save(const SaveRequest& request, SaveResult& result, std::shar
         sqlite3_stmt* s = plan->statement;
         sqlite3_bind_int64(s, 1, result.permanentKeys[n]);
         sqlite3_bind_int64(s, 2, codeOf(item.entity));
-        if (bind(*plan, 3, item) < 0) {
+        if (bind(*plan, 3, item, true) < 0) {
             sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
             return failWith(kUnsavedDestination);
         }
         rc = sqlite3_step(s);
         sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
         if (rc != SQLITE_DONE) return fail(rc, "inserting");
     }
 

@@ -105,12 +105,6 @@ public:
     bool select(NSEntityDescription* entity, bool subentities, const std::shared_ptr<NSPredicate>& predicate,
                 const std::vector<std::shared_ptr<NSSortDescriptor>>& sort, size_t limit, const RowVisitor& visit,
                 std::shared_ptr<NSError>* error);
-    // The same, giving only each record's entity and number (the store sorts a few bytes a
-    // record instead of whole rows).
-    using KeyVisitor = std::function<void(NSEntityDescription* entity, long long pk)>;
-    bool selectKeys(NSEntityDescription* entity, bool subentities, const std::shared_ptr<NSPredicate>& predicate,
-                    const std::vector<std::shared_ptr<NSSortDescriptor>>& sort, size_t limit, const KeyVisitor& visit,
-                    std::shared_ptr<NSError>* error);
     bool count(NSEntityDescription* entity, bool subentities, const std::shared_ptr<NSPredicate>& predicate, long long* count,
                std::shared_ptr<NSError>* error);
     // The records of a table with these numbers (any order; missing ones are left out).
@@ -145,7 +139,7 @@ private:
     void decodeRow(sqlite3_stmt* statement, const Table& table, Row& row) const;
     std::string selectList(const Table& table, const char* alias) const;
     std::string selectSQL(NSEntityDescription* entity, bool subentities, const std::shared_ptr<NSPredicate>& predicate,
-                          const std::vector<std::shared_ptr<NSSortDescriptor>>& sort, size_t limit, bool keysOnly,
+                          const std::vector<std::shared_ptr<NSSortDescriptor>>& sort, size_t limit,
                           std::vector<id>& params) const;
     std::string familyCondition(NSEntityDescription* entity, bool subentities, const char* alias) const;
     // Deletes the records of entity's family whose numbers `keys` (a SELECT of one column)
