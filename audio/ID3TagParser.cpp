@@ -85,6 +85,12 @@ float toFloat(double seconds) {
     if (seconds < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
     return static_cast<float>(seconds);
 }
+
+// The asset's duration in seconds (single precision); not a number when it has none.
+double durationOf(const std::shared_ptr<AVURLAsset>& asset) {
+    CMTime duration = asset ? asset->duration() : kCMTimeInvalid;
+    return toFloat(CMTimeGetSeconds(duration));
+}
 std::shared_ptr<NSNumber> singlePrecision(double seconds) { return NSNumber::make(toFloat(seconds)); }
 
 // An ID3 or info-dictionary track text: the part before the first "/".
@@ -206,9 +212,10 @@ std::shared_ptr<ID3Tag> ID3TagParser::parseAudioFileForID3Tag(const std::shared_
     auto tag = context->insertNewObject<ID3Tag>("ID3Tag");
     if (!tag) return nullptr;
 
+    // One asset serves the metadata and, when the tags give none, the duration; its items go
+    // when this block ends.
+    auto asset = AVURLAsset::URLAssetWithURLOptions(url, nullptr);
     {
-        // The asset and its items go when this block ends.
-        auto asset = AVURLAsset::URLAssetWithURLOptions(url, nullptr);
         waitForFetchedResultsController();
         bool named = asset->availableMetadataFormats()->count() > 0;
         std::shared_ptr<NSArray> iTunes = named ? asset->metadataForFormat(AVMetadataFormatiTunesMetadata) : nullptr;
@@ -259,14 +266,12 @@ std::shared_ptr<ID3Tag> ID3TagParser::parseAudioFileForID3Tag(const std::shared_
     }
 
     auto duration = tag->approxDuration();
-    if (!duration || duration->doubleValue() == 0) tag->setApproxDuration(singlePrecision(getAudiofileDuration(url)));
+    if (!duration || duration->doubleValue() == 0) tag->setApproxDuration(singlePrecision(durationOf(asset)));
     return tag;
 }
 
 double ID3TagParser::getAudiofileDuration(const std::shared_ptr<NSURL>& url) {
-    auto asset = AVURLAsset::URLAssetWithURLOptions(url, nullptr);
-    CMTime duration = asset ? asset->duration() : kCMTimeInvalid;
-    return toFloat(CMTimeGetSeconds(duration));
+    return durationOf(AVURLAsset::URLAssetWithURLOptions(url, nullptr));
 }
 
 std::string ID3TagParser::convertAudiofileDurationToString(const std::shared_ptr<NSNumber>& seconds) {
