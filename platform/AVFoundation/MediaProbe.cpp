@@ -95,6 +95,8 @@ int64_t durationFromBitRate(AVFormatContext* ctx) {
 
 }  // namespace
 
+const char* MediaProbe::demuxers() { return kDemuxers; }
+
 MediaProbe::Result MediaProbe::probe(const std::string& hostPath) {
     return probe(hostPath, MediaContainer::kindOfFile(hostPath));
 }

@@ -22,4 +22,6 @@ public:
     // invalid duration.
     static Result probe(const std::string& hostPath);
     static Result probe(const std::string& hostPath, MediaContainer::Kind kind);
+    // The demuxers that may open a media file (a libavformat format whitelist).
+    static const char* demuxers();
 };
