@@ -7,28 +7,18 @@
 
 #include <cerrno>
 #include <cstring>
-#include <limits>
-#include <set>
 
 #include "AVURLAsset.h"
 #include "AudioExport.h"
 #include "Clock.h"
 #include "Device.h"
+#include "HoldSwitch.h"
 #include "NSString.h"
-#include "WorkTracker.h"
 
 namespace {
-std::atomic<bool> holding{false};
-
-// The exports that wait in the hold. One that is let go (released or cancelled) counts as
-// work in hand from that moment until it runs again, so that nobody takes the process for
-// idle in between.
-std::mutex holdMutex;
-std::set<AVAssetExportSession*> held;
-std::set<AVAssetExportSession*> letGo;
-
-void letGoLocked(AVAssetExportSession* session) {
-    if (held.count(session) && letGo.insert(session).second) WorkTracker::begin();
+HoldSwitch& hold() {
+    static HoldSwitch exports;
+    return exports;
 }
 
 // The platform's codes: -11800 the operation could not be completed, -11823 cannot save (a
@@ -85,15 +75,7 @@ std::shared_ptr<NSError> AVAssetExportSession::error() const {
     return error_;
 }
 
-void AVAssetExportSession::setHoldsExports(bool hold) {
-    {
-        std::lock_guard<std::mutex> lock(holdMutex);
-        holding = hold;
-        if (!hold)
-            for (AVAssetExportSession* session : held) letGoLocked(session);
-    }
-    Clock::shared().notify();
-}
+void AVAssetExportSession::setHoldsExports(bool on) { hold().set(on); }
 
 void AVAssetExportSession::exportAsynchronouslyWithCompletionHandler(std::function<void()> handler) {
     {
@@ -110,30 +92,15 @@ void AVAssetExportSession::exportAsynchronouslyWithCompletionHandler(std::functi
 }
 
 void AVAssetExportSession::cancelExport() {
-    {
-        std::lock_guard<std::mutex> lock(holdMutex);
-        cancelRequested_ = true;
-        letGoLocked(this);
-    }
+    cancelRequested_ = true;
+    hold().letGo(this);
     Clock::shared().notify();
-}
-
-void AVAssetExportSession::waitInHold() {
-    {
-        std::lock_guard<std::mutex> lock(holdMutex);
-        if (!holding || cancelRequested_) return;
-        held.insert(this);
-    }
-    Clock::shared().waitUntil([this] { return !holding || cancelRequested_; }, std::numeric_limits<double>::infinity());
-    std::lock_guard<std::mutex> lock(holdMutex);
-    held.erase(this);
-    if (letGo.erase(this)) WorkTracker::end();
 }
 
 void AVAssetExportSession::run() {
     if (cancelRequested_) return finish(AVAssetExportSessionStatusCancelled, nullptr);
     status_ = AVAssetExportSessionStatusExporting;
-    waitInHold();
+    hold().waitWhileOn(this, [this] { return cancelRequested_.load(); });
     if (cancelRequested_) return finish(AVAssetExportSessionStatusCancelled, nullptr);
 
     auto output = outputURL();

@@ -67,7 +67,6 @@ public:
 
 private:
     void run();
-    void waitInHold();
     void finish(AVAssetExportSessionStatus status, std::shared_ptr<NSError> error);
 
     std::shared_ptr<AVAsset> asset_;

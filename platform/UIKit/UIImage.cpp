@@ -1,6 +1,5 @@
 #include "UIImage.h"
 
-#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include <vector>
@@ -17,14 +16,8 @@ double scaleOfName(const std::string& path) {
     return 1;
 }
 
-// Images larger than this are refused before their pixels are decoded: a few bytes of header
-// may claim any size.
-constexpr long long kMaxPixels = 1LL << 26;
-
 bool imageInfo(const std::vector<uint8_t>& bytes, int* w, int* h, int* channels) {
-    if (bytes.empty() || bytes.size() > 0x7fffffff) return false;
-    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), w, h, channels)) return false;
-    return *w > 0 && *h > 0 && static_cast<long long>(*w) * *h <= kMaxPixels;
+    return CGImage::sizeOfEncoded(bytes, w, h, channels);
 }
 
 std::shared_ptr<UIImage> decode(const std::shared_ptr<NSData>& data, double scale, const std::string& path) {
@@ -40,19 +33,27 @@ void append(void* context, void* bytes, int size) {
 }
 
 template <class Encode> std::shared_ptr<NSData> reencode(const std::shared_ptr<UIImage>& image, Encode encode) {
-    if (!image || !image->data()) return nullptr;
-    const auto& bytes = image->data()->bytes();
-    int w = 0, h = 0, channels = 0;
-    if (!imageInfo(bytes, &w, &h, &channels)) return nullptr;
-    unsigned char* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 0);
-    if (!pixels) return nullptr;
+    auto bitmap = image ? image->CGImage() : nullptr;
+    if (!bitmap) return nullptr;
     std::vector<uint8_t> out;
-    bool ok = encode(&out, w, h, channels, pixels);
-    stbi_image_free(pixels);
-    if (!ok || out.empty()) return nullptr;
+    // The encoders only read the pixels.
+    auto pixels = const_cast<unsigned char*>(bitmap->pixels().data());
+    if (!encode(&out, bitmap->width(), bitmap->height(), bitmap->components(), pixels) || out.empty()) return nullptr;
     return NSData::make(std::move(out));
 }
 }  // namespace
+
+std::shared_ptr<UIImage> UIImage::imageWithCGImage(const std::shared_ptr<::CGImage>& bitmap) {
+    if (!bitmap) return nullptr;
+    auto image = std::make_shared<UIImage>(nullptr, CGSizeMake(bitmap->width(), bitmap->height()), 1, "");
+    image->bitmap_ = bitmap;
+    return image;
+}
+
+std::shared_ptr<::CGImage> UIImage::CGImage() const {
+    if (bitmap_) return bitmap_;
+    return data_ ? ::CGImage::decode(data_->bytes()) : nullptr;
+}
 
 std::shared_ptr<UIImage> UIImage::imageWithData(const std::shared_ptr<NSData>& data) { return decode(data, 1, ""); }
 

@@ -1,9 +1,11 @@
 #pragma once
-// Images: from a file, from data, by name in a bundle. The bytes are kept as they came; the
-// size is read from them. JPEG and PNG representations re-encode the pixels.
+// Images: from a file, from data, by name in a bundle, or from decoded pixels. The bytes are
+// kept as they came; the size is read from them. JPEG and PNG representations re-encode the
+// pixels.
 #include <string>
 
 #include "CGGeometry.h"
+#include "CGImage.h"
 #include "NSData.h"
 
 class NSBundle;
@@ -15,10 +17,15 @@ public:
     static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& devicePath);
     // A PNG of the main bundle by name ("Icon" or "Icon.png"), with "@2x" variants.
     static std::shared_ptr<UIImage> imageNamed(const std::string& name);
+    // An image of decoded pixels, at scale 1; nil for a nil bitmap.
+    static std::shared_ptr<UIImage> imageWithCGImage(const std::shared_ptr<::CGImage>& image);
 
     CGSize size() const { return size_; }    // in points
     double scale() const { return scale_; }
-    const std::shared_ptr<NSData>& data() const { return data_; }   // the bytes it was made from
+    // The bytes it was made from; nil for an image made from pixels.
+    const std::shared_ptr<NSData>& data() const { return data_; }
+    // Its pixels: the bitmap it was made from, or its bytes decoded (nil when they do not decode).
+    std::shared_ptr<::CGImage> CGImage() const;
     // The device path it came from, "" when made from data.
     const std::string& sourcePath() const { return sourcePath_; }
 
@@ -30,6 +37,7 @@ public:
 
 private:
     std::shared_ptr<NSData> data_;
+    std::shared_ptr<::CGImage> bitmap_;
     CGSize size_;
     double scale_ = 1;
     std::string sourcePath_;
