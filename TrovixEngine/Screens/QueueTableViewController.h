@@ -4,12 +4,16 @@
 // the background Core Data helper used only on it, and the queueIsProcessing flag. Its tab's
 // badge shows how many files are queued.
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "ContentTableViewController.h"
 #include "DispatchQueue.h"
 #include "GremlinListener.h"
 #include "NSArray.h"
 
+class NSURL;
+class QueuedAudioFile;
 class SSDownloadMetadata;
 
 class QueueTableViewController : public ContentTableViewController, public GremlinListener {
@@ -30,6 +34,30 @@ public:
     void setCoreDataHelperBackground(std::shared_ptr<CoreDataHelper> helper) { coreDataHelperBackground_ = std::move(helper); }
     std::shared_ptr<DispatchQueue> queueProcessing() const { return queueProcessing_; }
     void setQueueProcessing(std::shared_ptr<DispatchQueue> queue) { queueProcessing_ = std::move(queue); }
+
+    // ---- artwork files and preparation for import (+Artwork.cpp, +Prepare.cpp)
+
+    // The file of a queued file: filePath + "/" + fileName.
+    static std::shared_ptr<NSURL> getURLFromQueuedAudioFile(const std::shared_ptr<QueuedAudioFile>& file);
+    // The artwork image file of a queued file in the images folder: the artwork of its tag, a
+    // copy of its app's iTunesArtwork file or its app's icon. Low quality reuses the files that
+    // are there; high quality makes them anew. The file may be missing; nil without a file.
+    static std::optional<std::string> saveArtworkForFileWithHighQualityAndReloading(const std::shared_ptr<QueuedAudioFile>& file,
+                                                                                    bool highQuality);
+    // Where the app's iTunesArtwork file is (or would be); nil for a system app and for a file
+    // without an installed app.
+    static std::optional<std::string> getiTunesArtworkPathFromTrovixFile(const std::shared_ptr<QueuedAudioFile>& file);
+    // Copies or converts one item into a folder of its own inside the audio folder and fills its
+    // record; the record's primary asset URL names the prepared file, and is unset when there is
+    // none. Runs on "queueProcessing"; returns when the file is complete.
+    virtual void prepareQueueItemForImportWithMetaDataAndUsingGremlin(const std::shared_ptr<QueuedAudioFile>& item,
+                                                                     const std::shared_ptr<SSDownloadMetadata>& metadata,
+                                                                     const std::shared_ptr<NSArray>& extensions, bool useGremlin);
+    // Converts source to AAC in an M4A file at destination, trimmed to "ringtoneDurationValue"
+    // seconds when asked; YES only for a completed export. The wait for the export is bounded
+    // by the source's length, and at least kConversionWaitMinimum seconds of the clock.
+    virtual bool convertAudioToFileTrim(const std::shared_ptr<NSURL>& source, const std::shared_ptr<NSURL>& destination, bool trim);
+    static constexpr double kConversionWaitMinimum = 60.0;
 
     std::string className() const override { return "QueueTableViewController"; }
 

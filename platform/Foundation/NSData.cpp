@@ -136,15 +136,15 @@ bool NSData::canReadUpTo(size_t end) const {
 
 bool NSData::writeToFile(const std::string& devicePath, bool atomically) const {
     std::string host = Device::shared().hostPath(devicePath);
-    // Each atomic write has its own temporary file, so that two threads writing the same file
-    // never share one.
+    // Each atomic write has its own temporary file beside the file, so that two threads writing
+    // the same file never share one. Its name is short: the file's own name may already take
+    // all of the 255 bytes a name can have.
     static std::atomic<unsigned long> writes{0};
     std::string target = host;
     if (atomically) {
-        target += ".tmp-";
-        target += std::to_string(::getpid());
-        target += "-";
-        target += std::to_string(++writes);
+        size_t slash = host.rfind('/');
+        target = (slash == std::string::npos ? std::string() : host.substr(0, slash + 1)) + ".nsdata-" +
+                 std::to_string(::getpid()) + "-" + std::to_string(++writes) + ".tmp";
     }
     int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;

@@ -230,5 +230,15 @@ TEST(FileManager, AtomicWritesFromTwoThreadsLeaveOneWholeFile) {
     EXPECT_TRUE(result == a || result == b) << result.size();
     // No temporary file is left behind.
     auto names = NSFileManager::defaultManager()->contentsOfDirectoryAtPath("/var/mobile");
-    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("image.jpg", 0) == 0; }), 1);
+    EXPECT_EQ(names, std::vector<std::string>{"image.jpg"});
+}
+
+TEST(FileManager, AnAtomicWriteTakesANameOfTheFullLength) {
+    TestDevice device;
+    std::string name(251, 'n');
+    name += ".jpg";
+    auto data = NSData::make("abc", 3);
+    EXPECT_TRUE(data->writeToFile("/var/mobile/" + name, true));
+    EXPECT_EQ(readHost(device.host("/private/var/mobile/" + name)), "abc");
+    EXPECT_EQ(NSFileManager::defaultManager()->contentsOfDirectoryAtPath("/var/mobile"), std::vector<std::string>{name});
 }
