@@ -13,10 +13,12 @@
 
 #include "AVAudioPlayer.h"
 #include "GenericTableViewController.h"
+#include "MFMailComposeViewControllerDelegate.h"
 #include "NSArray.h"
 #include "NSURL.h"
 #include "TrovixApp.h"
 #include "UIActionSheet.h"
+#include "UIDocumentInteractionController.h"
 
 class AVAudioPlayer;
 class GenericTrovixFile;
@@ -27,7 +29,9 @@ class UILongPressGestureRecognizer;
 
 class ContentTableViewController : public GenericTableViewController,
                                    public AVAudioPlayerDelegate,
-                                   public UIActionSheetDelegate {
+                                   public UIActionSheetDelegate,
+                                   public MFMailComposeViewControllerDelegate,
+                                   public UIDocumentInteractionControllerDelegate {
 public:
     // ---- creation and view life
     // The base initialisation (with a Core Data helper whose sections are keyed by
@@ -129,11 +133,49 @@ public:
     virtual void helperForAlertViewDidDismissWithButtonIndex(UIAlertView* alertView, long buttonIndex);
 
     // ---- file actions (ContentTableViewController+FileActions.cpp)
+    // The menu tree, built once: "Open in...", "Add to..." (not on the queue screen), "Send via...".
     virtual void initActionSheetMenus();
+    // The audio build's hook (audio/): makes the "Add to..." entry while the tree is not built.
+    virtual void initActionSheetMenusHelper();
+    // The Action sheet (tag -1) in the tab bar controller's view.
     virtual void showActionButtonMenu();
+    // The file menu (tag 0) of the row.
     void tableViewAccessoryButtonTappedForRowWithIndexPath(UITableView* tableView,
                                                            const std::shared_ptr<NSIndexPath>& indexPath) override;
+    // Dispatches a click of any of the list's sheets by tag.
     void actionSheetClickedButtonAtIndex(UIActionSheet* actionSheet, long buttonIndex) override;
+    // For an entry of the menu tree that is an array: its items and its title; else both stay.
+    virtual void getMainMenuAtIndexWithButtonArrayAndTitle(long index, std::shared_ptr<NSArray>* buttons, std::string* title);
+    // The audio build's hook (audio/): the built-in player, the queues, stopping playback.
+    virtual void actionSheetHelperClickedButtonAtIndex(UIActionSheet* actionSheet, long buttonIndex);
+    // Hands the selected rows' files (or the active row's) to the queue screen.
+    virtual void addTrovixFileToQueue(int queueType);
+    // The path viewer alert (tag 1).
+    virtual void openPathViewer(const std::shared_ptr<NSURL>& url);
+    // Mail of one file, or of a zip archive of several (paths: texts). No paths: nothing.
+    virtual void sendTrovixFilesViaEmail(const std::shared_ptr<NSArray>& paths);
+    void mailComposeControllerDidFinishWithResultError(MFMailComposeViewController* controller, MFMailComposeResult result,
+                                                       const std::shared_ptr<NSError>& error) override;
+    // The preferred MIME type of the path's extension; "application/octet-stream" when it has none.
+    virtual std::string fileMIMEType(const std::string& path);
+    // The file-manager apps that open the file in place (the click uses the active file URL).
+    virtual void openOriginalTrovixFileInExternalApp(const std::shared_ptr<NSURL>& url);
+    virtual void showAlertNoExternalApps();
+    // The system's menu of the apps that take a copy of the file.
+    virtual void openCopiedTrovixFileInExternalApp(const std::shared_ptr<NSURL>& url);
+    std::shared_ptr<UIDocumentInteractionController> externalApps() const { return externalApps_; }
+    // The package site's base address (a build setting), under which "/package/" and the
+    // bundle identifier name the app's page.
+    static std::string packageSiteBaseAddress();
+
+    static constexpr long kActionSheetTag = -1;
+    static constexpr long kFileMenuTag = 0;
+    static constexpr long kOpenInTag = 1;
+    static constexpr long kAddToTag = 2;
+    static constexpr long kSendViaTag = 3;
+    static constexpr long kOpenOriginalTag = 4;
+    // An attachment above this many bytes gets a warning.
+    static constexpr long long kMailSizeWarning = 113486920;
 
     // ---- fields
     std::shared_ptr<TrovixApp> trovixApp() const { return trovixApp_; }
@@ -201,4 +243,11 @@ private:
     std::shared_ptr<NSArray> addToMenu_;
     std::shared_ptr<NSArray> openOriginalInExternalAppSelectedURIs_;
     bool coveredByQueue_ = false;
+    std::shared_ptr<UIDocumentInteractionController> externalApps_;
+
+    // File actions: the view sheets are shown in; a submenu of an entry with a tag; the zip
+    // archive of several files (nullopt when a step failed: the alert is up and nothing stays).
+    std::shared_ptr<UIView> sheetHostView();
+    void showSubmenu(long entry, long tag);
+    std::optional<std::string> zipFilesForMail(const std::vector<std::string>& paths);
 };

@@ -2,6 +2,7 @@
 
 #include "DispatchQueue.h"
 #include "NSBundle.h"
+#include "NSLog.h"
 #include "NSManagedObjectContext.h"
 #include "NSNotificationCenter.h"
 #include "NSString.h"
@@ -74,4 +75,22 @@ void QueueTableViewController::setTabbarBadgeOnQueue(bool force) {
 void QueueTableViewController::setQueueIsProcessing(bool processing) {
     queueIsProcessing_ = processing;
     if (!processing) DispatchQueue::main()->async([] { ContentTableViewController::queueProcessingEnded(); });
+}
+
+// Stand-ins until the add batch and the removal are built: the hand-over is logged and the load
+// screens are taken down, so that no list stays covered.
+void QueueTableViewController::addAudioFilesToQueueCallBack(std::shared_ptr<NSArray> items, int queueType,
+                                                            std::shared_ptr<ContentTableViewController> callBack) {
+    NSLog("Queue: %lu files handed over for queue type %i", static_cast<unsigned long>(items ? items->count() : 0), queueType);
+    for (const auto& item : items ? items->items() : std::vector<id>{}) NSLog("Queue: %@", item);
+    auto self = this->self<QueueTableViewController>();
+    DispatchQueue::main()->async([self, callBack] {
+        self->removeLoadScreen();
+        if (callBack) callBack->removeLoadScreen();
+    });
+}
+
+void QueueTableViewController::removeSelectedTrovixFilesFromQueue() {
+    NSLog("Queue: removing %lu selected files is not possible yet",
+          static_cast<unsigned long>(tableView()->indexPathsForSelectedRows().size()));
 }

@@ -27,6 +27,14 @@ public:
     // count up to 10 or a multiple of 10.
     virtual void setTabbarBadge(bool force);
 
+    // What the file lists hand over: AudioFile records or file URLs, a queue type 0-4, and the
+    // calling list, whose load screen and this screen's are up. Until the add batch is built,
+    // the batch is logged and both load screens come down on the main queue.
+    virtual void addAudioFilesToQueueCallBack(std::shared_ptr<NSArray> items, int queueType,
+                                              std::shared_ptr<ContentTableViewController> callBack);
+    // Removes the rows selected in multiple selection (the Action sheet's "Remove selected").
+    virtual void removeSelectedTrovixFilesFromQueue();
+
     bool queueIsProcessing() const { return queueIsProcessing_; }
     // Back to NO, it uncovers (on the main queue) the file lists covered while it was on.
     void setQueueIsProcessing(bool processing);
