@@ -89,7 +89,9 @@ TEST_F(FileActions, TheActionSheetInAndOutOfMultipleSelectionAndSelectAllOrNone)
     EXPECT_EQ(buttonsOf(s), (std::vector<std::string>{"Single selection", "Select all", "Select none", "Cancel"}));
     run("sheet 3");
     ASSERT_EQ(run("tap 0 0"), "");
+    run("wait 0.3");
     ASSERT_EQ(run("tap 2 0"), "");
+    run("wait 0.3");
     ASSERT_EQ(run("bar right"), "");
     s = sheet();
     EXPECT_EQ(s["title"], "Action (2 selected)");
@@ -167,7 +169,9 @@ TEST_F(FileActions, TheFileMenuAndItsSubmenusAndTheHandOffToTheQueue) {
     run("bar right");
     run("sheet 0");
     run("tap 2 0");
+    run("wait 0.3");
     run("tap 0 0");
+    run("wait 0.3");
     run("bar right");
     ASSERT_EQ(run("sheet 3"), "");
     EXPECT_EQ(sheet()["tag"], 2);
@@ -316,7 +320,9 @@ TEST_F(FileActions, MailOfOneFileAndOfTwoInAZipArchive) {
     run("bar right");
     run("sheet 0");
     run("tap 0 0");
+    run("wait 0.3");
     run("tap 0 1");
+    run("wait 0.3");
     run("bar right");
     ASSERT_EQ(run("sheet 4"), "");
     ASSERT_EQ(run("sheet 0"), "");

@@ -290,11 +290,13 @@ TEST_F(FileListTest, TheActionButtonShowsUnlessTheBarHasARightButtonOrTheAppIsNu
         EXPECT_EQ(list->openOriginalInExternalAppSelectedURIs()->count(), 0u);
     }
     shell.delegate()->setApplication(AppDelegate::kApplicationFlavour);
-    // The Action button and a row's detail button show and do nothing yet.
+    // The Action button and a row's detail button open their sheets.
     openApp();
     EXPECT_EQ(run("bar right"), "");
+    EXPECT_EQ(show()["sheet"]["tag"], -1);
+    EXPECT_EQ(run("sheet 3"), "");
     EXPECT_EQ(run("accessory 0 0"), "");
     json screen = show();
-    EXPECT_TRUE(screen["sheet"].is_null());
+    EXPECT_EQ(screen["sheet"]["tag"], 0);
     EXPECT_TRUE(screen["alerts"].empty());
 }
