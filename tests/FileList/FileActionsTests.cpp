@@ -10,6 +10,7 @@
 #include "GenericTrovixFile.h"
 #include "InstalledApplications.h"
 #include "LogCapture.h"
+#include "MailRecord.h"
 #include "NSFileManager.h"
 #include "NSString.h"
 #include "NSURL.h"
@@ -444,4 +445,38 @@ TEST_F(FileActions, TheQueueScreensMenusHaveNoAddToAndItsActionRemovesTheSelecti
     EXPECT_EQ(log.count("sendTrovixFilesViaEmail: no files to send"), 1u);
     EXPECT_TRUE(show()["alerts"].empty());
     EXPECT_EQ(queue->items, nullptr);
+}
+
+TEST_F(FileActions, ASavedDraftAndAFailedSendEndTheComposerWithTheirLogsAndAlert) {
+    open({"a.wav"});
+    shell.device().writePlist("/var/mobile/Library/Mail/Accounts.plist", kAccounts);
+    shell.device().write("/private/var/mobile/Library/Mail/Outbox", "a plain file where the folder goes");
+    MailRecord::clearForTesting();
+    LogCapture log;
+    run("accessory 0 0");
+    run("sheet 2");
+    ASSERT_EQ(run("sheet 0"), "");
+    ASSERT_EQ(run("bar left"), "");
+    ASSERT_EQ(run("sheet 1"), "");   // Save Draft
+    ASSERT_EQ(run("idle"), "");
+    EXPECT_EQ(show()["modal"], nullptr);
+    EXPECT_EQ(log.count("saved"), 1u);
+
+    run("accessory 0 0");
+    run("sheet 2");
+    run("sheet 0");
+    ASSERT_EQ(run("type 1 friend@example.org"), "");   // Cc is enough
+    ASSERT_EQ(run("bar right"), "");
+    ASSERT_EQ(run("idle"), "");
+    json screen = show();
+    EXPECT_EQ(screen["modal"], nullptr);
+    ASSERT_EQ(screen["alerts"].size(), 1u);
+    EXPECT_EQ(screen["alerts"][0]["title"], "Error sending email!");
+    EXPECT_NE(screen["alerts"][0]["message"].get<std::string>().find("Outbox is not a folder"), std::string::npos);
+    EXPECT_EQ(screen["alerts"][0]["buttons"], json({"Error"}));
+    EXPECT_EQ(screen["alerts"][0]["cancel"], 0);
+    ASSERT_EQ(screen["mails"].size(), 2u);
+    EXPECT_EQ(screen["mails"][0]["result"], "saved");
+    EXPECT_EQ(screen["mails"][1]["result"], "failed");
+    EXPECT_EQ(log.count("mailComposeController:didFinishWithResult:error:"), 2u);
 }
