@@ -51,7 +51,9 @@ std::unique_ptr<MediaLibraryDatabase> MediaLibraryDatabase::openOrCreate(const s
         return nullptr;
     }
     std::unique_ptr<MediaLibraryDatabase> library(new MediaLibraryDatabase(db));
-    if (!library->execute("PRAGMA journal_mode=WAL", error) || !library->execute(schema(), error)) return nullptr;
+    if (!library->execute("PRAGMA journal_mode=WAL", error) || !library->execute("PRAGMA synchronous=NORMAL", error) ||
+        !library->execute(schema(), error))
+        return nullptr;
     if (!hasLibraryTables(db)) {
         error = "not a music library";
         return nullptr;

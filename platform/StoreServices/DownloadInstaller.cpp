@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <random>
 
 #include "AVAsset.h"
@@ -33,14 +34,6 @@ std::string randomName(size_t letters) {
 std::string lowercase(std::string text) {
     for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-bool syncFolder(const std::string& hostFolder) {
-    int fd = ::open(hostFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 bool writeAll(int fd, const char* data, size_t size) {
@@ -94,6 +87,37 @@ bool failWith(std::shared_ptr<NSError>& error, long long code, const std::string
     return false;
 }
 
+// The library's connection, kept open between downloads (they all run on the download queue's
+// serial queue) for as long as the file at the path stays the same one.
+struct OpenLibrary {
+    std::string hostPath;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::unique_ptr<MediaLibraryDatabase> database;
+};
+std::mutex libraryMutex;
+OpenLibrary& openedLibrary() {
+    static OpenLibrary opened;
+    return opened;
+}
+
+MediaLibraryDatabase* openLibrary(const std::string& hostPath, std::string& error) {
+    auto& opened = openedLibrary();
+    struct stat info {};
+    bool same = opened.database && opened.hostPath == hostPath && ::stat(hostPath.c_str(), &info) == 0 &&
+                info.st_dev == opened.device && info.st_ino == opened.inode;
+    if (same) return opened.database.get();
+    opened.database = MediaLibraryDatabase::openOrCreate(hostPath, error);
+    if (!opened.database || ::stat(hostPath.c_str(), &info) != 0) {
+        opened.database.reset();
+        return nullptr;
+    }
+    opened.hostPath = hostPath;
+    opened.device = info.st_dev;
+    opened.inode = info.st_ino;
+    return opened.database.get();
+}
+
 bool installIntoLibrary(const SSDownload& download, const std::string& kind, std::shared_ptr<NSError>& error) {
     auto metadata = download.metadata();
     auto& device = Device::shared();
@@ -110,13 +134,10 @@ bool installIntoLibrary(const SSDownload& download, const std::string& kind, std
     if (name.empty()) return failWith(error, 2, message);
     std::string hostFile = hostFolder + "/" + name;
 
-    auto removeCopy = [&] {
-        ::unlink(hostFile.c_str());
-        syncFolder(hostFolder);
-    };
+    auto removeCopy = [&] { ::unlink(hostFile.c_str()); };
     std::string libraryFolder = NSString::stringByDeletingLastPathComponent(MediaLibraryDatabase::kDevicePath);
     NSFileManager::defaultManager()->createDirectoryAtPath(libraryFolder, true);
-    auto library = MediaLibraryDatabase::openOrCreate(device.hostPath(MediaLibraryDatabase::kDevicePath), message);
+    auto library = openLibrary(device.hostPath(MediaLibraryDatabase::kDevicePath), message);
     if (!library) {
         removeCopy();
         return failWith(error, 3, "music library: " + message);
@@ -216,6 +237,7 @@ bool installRingtone(const SSDownload& download, const std::string& kind, std::s
 }  // namespace
 
 bool DownloadInstaller::install(const SSDownload& download, std::shared_ptr<NSError>& error) {
+    std::lock_guard<std::mutex> lock(libraryMutex);
     auto metadata = download.metadata();
     auto kind = metadata ? metadata->kind() : std::nullopt;
     if (!kind || !metadata->primaryAssetURL()) return failWith(error, 7, "nothing to download");
@@ -248,7 +270,6 @@ std::string DownloadInstaller::copyComplete(const std::string& hostSource, const
             ok = writeAll(out, buffer, static_cast<size_t>(n));
         }
     }
-    ok = ok && ::fsync(out) == 0;
     ::close(in);
     ok = ::close(out) == 0 && ok;
     std::string name;
@@ -260,7 +281,6 @@ std::string DownloadInstaller::copyComplete(const std::string& hostSource, const
     }
     if (!ok || name.empty()) error = std::string("cannot write in the media folder: ") + std::strerror(errno);
     ::unlink(temporary.c_str());
-    syncFolder(hostFolder);
     return ok ? name : "";
 }
 
@@ -272,7 +292,7 @@ bool DownloadInstaller::replaceFile(const std::string& hostPath, const std::stri
         error = std::strerror(errno);
         return false;
     }
-    bool ok = writeAll(out, bytes.data(), bytes.size()) && ::fsync(out) == 0;
+    bool ok = writeAll(out, bytes.data(), bytes.size());
     ok = ::close(out) == 0 && ok;
     ok = ok && ::rename(temporary.c_str(), hostPath.c_str()) == 0;
     if (!ok) {
@@ -280,6 +300,5 @@ bool DownloadInstaller::replaceFile(const std::string& hostPath, const std::stri
         ::unlink(temporary.c_str());
         return false;
     }
-    syncFolder(folder);
     return true;
 }

@@ -2,7 +2,9 @@
 // The work of one download: the file copied complete into the device's media folders (a
 // temporary name, then a rename), then its entry written: the music library's rows in one
 // transaction, or the ringtone store's plist replaced by a rename. A failure leaves neither the
-// file nor an entry.
+// file nor an entry. Like the app's store, nothing waits for the disk (no fsync, the library's
+// journal synchronous=NORMAL): what a killed process wrote stays whole; a power cut may lose
+// the last imports, never leave half of one.
 #include <memory>
 #include <string>
 
