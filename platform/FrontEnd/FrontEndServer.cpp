@@ -62,7 +62,7 @@ const char* FrontEndServer::page() { return kPage; }
 
 bool FrontEndServer::commandAllowed(const std::string& line, std::string& why) {
     static const std::set<std::string> touches = {"tab", "tap", "double-tap", "long-press", "accessory", "delete", "scroll",
-                                                  "bar", "back", "pull", "alert", "sheet", "type"};
+                                                  "bar", "back", "pull", "alert", "sheet", "type", "player"};
     if (line.find_first_of("\r\n") != std::string::npos) {
         why = "one command per request";
         return false;

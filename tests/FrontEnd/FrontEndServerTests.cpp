@@ -166,7 +166,7 @@ TEST(FrontEndServer, OnlyTouchesAreTakenAsCommands) {
         {"sheet 0", true},         {"type 0 hello\\n", true},  {"long-press 0 1 9", false}, {"long-press 0 1 nan", false},
         {"wait 100", false},       {"idle", false},            {"quit", false},           {"resign", false},
         {"open-url file:///a", false}, {"show", false},        {"", false},               {"tap 0 1\ntap 0 2", false},
-        {"tap 0 1\r", false},
+        {"tap 0 1\r", false},     {"player done", true},
     };
     for (const auto& c : cases) {
         std::string why;
