@@ -49,7 +49,7 @@ TEST_F(FileListTaps, ASingleTapPlaysAfterTheDoubleTapWindowAndTheSameFileAgainSt
     EXPECT_EQ(list->currentTapCount(), 0);
     // The position moves with the clock.
     run("wait 0.5");
-    EXPECT_NEAR(player()->currentTime(), 0.5, 0.01);
+    EXPECT_NEAR(player()->currentTime(), 0.51, 0.001);   // it began 0.01 s before the wait
 
     // Another file stops the first and plays; the playing file tapped again stops.
     auto first = player();
