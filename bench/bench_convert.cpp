@@ -2,7 +2,9 @@
 // queue's convertAudio:toFile:trim: (no trim, its wait included), against the ffmpeg tool
 // doing the same conversion (the same encoder, bit rate, rate and channels); best of three each.
 // convert.memory_ratio: the peak resident memory that the export of a 30-minute file adds,
-// against the 3-minute one.
+// against the 3-minute one; each export runs in a fresh process of this program, from which
+// the resident memory before it is taken away.
+#include <stdio.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "AudioExport.h"
+#include "Device.h"
 #include "BenchSupport.h"
 #include "NSBundle.h"
 #include "NSFileManager.h"
@@ -37,10 +40,44 @@ double statusMiB(const std::string& field) {
 }
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
+// The child: one conversion on the device at root; prints the MiB it added to the peak.
+int exportChild(const std::string& root, const std::string& name) {
+    Device::shared().setRoot(root);
+    Device::shared().loadSystemVersion();
+    NSBundle::setMainBundleHostPath(VELMORA_APP_BUNDLE);
+    auto screen = std::make_shared<QueueTableViewController>();
+    screen->initWithStyle(UITableViewStyleGrouped);
+    NSFileManager::defaultManager()->removeItemAtPath("/tmp/out/child.m4a");
+    resetPeak();
+    double before = statusMiB("VmRSS");
+    bool done = false;
+    screen->queueProcessing()->sync([&] {
+        done = screen->convertAudioToFileTrim(NSURL::fileURLWithPath("/var/mobile/Music/" + name),
+                                              NSURL::fileURLWithPath("/tmp/out/child.m4a"), false);
+    });
+    std::printf("%.4f\n", done ? statusMiB("VmHWM") - before : -1.0);
+    return done ? 0 : 1;
+}
+
+// Runs exportChild in a fresh process of this program.
+double addedInChild(const std::string& root, const std::string& name) {
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string command = "'" + self + "' --export-child '" + root + "' '" + name + "'";
+    FILE* child = ::popen(command.c_str(), "r");
+    double added = -1;
+    if (child) {
+        if (std::fscanf(child, "%lf", &added) != 1) added = -1;
+        ::pclose(child);
+    }
+    if (added <= 0) std::fprintf(stderr, "the export of %s in a child failed\n", name.c_str());
+    return added > 0.01 ? added : 0.01;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     NSThread::markMainThread();
+    if (argc == 4 && std::string(argv[1]) == "--export-child") return exportChild(argv[2], argv[3]);
     TestDevice device;
     std::string bundleID = NSBundle::mainBundle()->bundleIdentifier();
     device.mkdirs("/tmp/" + bundleID);
@@ -68,16 +105,7 @@ int main() {
         if (!run(tool)) std::fprintf(stderr, "the ffmpeg tool failed\n");
     });
 
-    auto added = [&](const std::string& name) {
-        std::filesystem::remove(device.host("/tmp/out/" + name + ".m4a"));
-        resetPeak();
-        double before = statusMiB("VmRSS");
-        convert(name);
-        double grown = statusMiB("VmHWM") - before;
-        return grown > 0.01 ? grown : 0.01;
-    };
-    added("short.mp3");   // the libraries' first use is not the export's cost
-    double shortAdds = added("short.mp3"), longAdds = added("long.mp3");
+    double shortAdds = addedInChild(device.root(), "short.mp3"), longAdds = addedInChild(device.root(), "long.mp3");
 
     Bench::figure("convert.ffmpeg_ratio", ours / theirs);
     Bench::figure("convert.memory_ratio", longAdds / shortAdds);

@@ -12,6 +12,7 @@ extern "C" {
 #include <memory>
 #include <mutex>
 
+#include "M4AWriter.h"
 #include "MediaContainer.h"
 #include "MediaProbe.h"
 
@@ -19,12 +20,6 @@ namespace {
 
 struct InputCloser {
     void operator()(AVFormatContext* ctx) const { avformat_close_input(&ctx); }
-};
-struct OutputCloser {
-    void operator()(AVFormatContext* ctx) const {
-        if (ctx->pb) avio_closep(&ctx->pb);
-        avformat_free_context(ctx);
-    }
 };
 struct CodecCloser {
     void operator()(AVCodecContext* ctx) const { avcodec_free_context(&ctx); }
@@ -64,8 +59,8 @@ public:
     AudioExport::Result run() {
         if (!openInput() || !openDecoder() || !openEncoder() || !openOutput() || !openResampler()) return failed();
         if (!convert()) return result_;
-        int written = av_write_trailer(output_.get());
-        if (written < 0) return fail("The file could not be finished: " + describe(written));
+        int64_t priming = encoder_->initial_padding > 0 ? encoder_->initial_padding : 0;
+        if (!output_.finish(priming, encodedSamples_)) return fail("The file could not be finished");
         result_.outcome = AudioExport::Outcome::Completed;
         return result_;
     }
@@ -92,6 +87,8 @@ private:
         av_dict_free(&options);
         if (opened < 0) return refuse("The source file cannot be read: " + describe(opened));
         input_.reset(raw);
+        // The demuxer's seek index would grow with the file; the conversion reads straight through.
+        input_->max_index_size = 1 << 12;
         if (avformat_find_stream_info(input_.get(), nullptr) < 0) return refuse("The source file cannot be read");
         audio_ = av_find_best_stream(input_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
         if (audio_ < 0) return refuse("The source has no audio track");
@@ -141,24 +138,9 @@ private:
     }
 
     bool openOutput() {
-        AVFormatContext* raw = nullptr;
-        // The iPod flavour of the MP4 muxer writes the M4A brand, whatever the file's name.
-        if (avformat_alloc_output_context2(&raw, nullptr, "ipod", destination_.c_str()) < 0 || !raw)
-            return refuse("No M4A writer");
-        output_.reset(raw);
-        AVStream* stream = avformat_new_stream(output_.get(), nullptr);
-        if (!stream || avcodec_parameters_from_context(stream->codecpar, encoder_.get()) < 0)
-            return refuse("No M4A writer");
-        stream->time_base = encoder_->time_base;
-        std::string url = "file:" + destination_;
-        AVDictionary* options = nullptr;
-        av_dict_set(&options, "protocol_whitelist", "file", 0);
-        int opened = avio_open2(&output_->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, &options);
-        av_dict_free(&options);
-        if (opened < 0) return refuse("The file cannot be written: " + describe(opened));
-        output_->flags |= AVFMT_FLAG_BITEXACT;
-        int written = avformat_write_header(output_.get(), nullptr);
-        if (written < 0) return refuse("The file cannot be written: " + describe(written));
+        std::vector<uint8_t> config(encoder_->extradata, encoder_->extradata + (encoder_->extradata ? encoder_->extradata_size : 0));
+        if (!output_.open(destination_, rate_, encoder_->ch_layout.nb_channels, config, AudioExport::kBitRate))
+            return refuse("The file cannot be written");
         return true;
     }
 
@@ -296,11 +278,11 @@ private:
             int got = avcodec_receive_packet(encoder_.get(), packet);
             if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
             if (got < 0) return refuse("The audio cannot be encoded: " + describe(got));
-            packet->stream_index = 0;
-            av_packet_rescale_ts(packet, encoder_->time_base, output_->streams[0]->time_base);
-            int written = av_interleaved_write_frame(output_.get(), packet);
+            // The encoder counts in samples (its time base is one sample).
+            int64_t duration = packet->duration > 0 ? packet->duration : frameSize_;
+            bool written = output_.writePacket(packet->data, static_cast<size_t>(packet->size), duration);
             av_packet_unref(packet);
-            if (written < 0) return refuse("The file cannot be written: " + describe(written));
+            if (!written) return refuse("The file cannot be written");
         }
     }
 
@@ -311,7 +293,7 @@ private:
     AudioExport::Result result_;
 
     std::unique_ptr<AVFormatContext, InputCloser> input_;
-    std::unique_ptr<AVFormatContext, OutputCloser> output_;
+    M4AWriter output_;
     std::unique_ptr<AVCodecContext, CodecCloser> decoder_, encoder_;
     std::unique_ptr<SwrContext, ResamplerCloser> resampler_;
     std::unique_ptr<AVAudioFifo, FifoCloser> fifo_;

@@ -2,8 +2,9 @@
 // Converts the audio of a media file into AAC in an M4A file (brand "M4A "), with libavformat,
 // libavcodec and libswresample, a packet at a time: memory stays flat whatever the source's
 // length. FFmpeg's own "aac" encoder at a fixed bit rate; the source's sample rate when AAC
-// takes it, else 44.1 kHz; mono stays mono, every other layout becomes stereo. The encoder's
-// delay is written into the container, so that readers give the exact length back.
+// takes it, else 44.1 kHz; mono stays mono, every other layout becomes stereo. The file is
+// written by M4AWriter, which keeps only the index in memory; the encoder's delay is written
+// into the container, so that readers give the exact length back.
 #include <cmath>
 #include <cstdint>
 #include <functional>
