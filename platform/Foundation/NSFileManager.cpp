@@ -228,6 +228,19 @@ bool NSFileManager::removeItemAtURL(const std::shared_ptr<NSURL>& url, std::shar
     return removeItemAtPath(url->path(), error);
 }
 
+bool NSFileManager::removeFileAtPath(const std::string& path, std::shared_ptr<NSError>* error) {
+    if (path.empty()) {
+        setError(error, ENOENT, path);
+        return false;
+    }
+    // unlink refuses a folder itself, so no folder is ever emptied on the way.
+    if (::unlink(host(path, false).c_str()) != 0) {
+        setError(error, errno == EPERM ? EISDIR : errno, path);
+        return false;
+    }
+    return true;
+}
+
 bool NSFileManager::copyItemAtPath(const std::string& from, const std::string& to, std::shared_ptr<NSError>* error) {
     std::string src = host(from, false);
     std::string dst = host(to, false);

@@ -54,6 +54,9 @@ public:
     // Removes a file, a link (itself, never what it points to) or a folder with everything in it.
     bool removeItemAtPath(const std::string& path, std::shared_ptr<NSError>* error = nullptr);
     bool removeItemAtURL(const std::shared_ptr<NSURL>& url, std::shared_ptr<NSError>* error = nullptr);
+    // Removes one file or link (itself), in one step: a folder found there is left as it is
+    // (EISDIR), as is nothing at all (ENOENT).
+    bool removeFileAtPath(const std::string& path, std::shared_ptr<NSError>* error = nullptr);
     // Copies a file or folder; fails when the destination exists.
     bool copyItemAtPath(const std::string& from, const std::string& to, std::shared_ptr<NSError>* error = nullptr);
     // Moves; fails when the destination exists.

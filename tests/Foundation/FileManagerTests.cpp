@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "NSData.h"
 #include "NSFileManager.h"
@@ -185,6 +187,39 @@ TEST(FileManager, RemoveTakesALinkNotItsDestinationAndAFolderWithItsContents) {
     std::shared_ptr<NSError> error;
     EXPECT_FALSE(fm->removeItemAtPath("/var/mobile/tree", &error));
     EXPECT_TRUE(error);
+}
+
+TEST(FileManager, RemovingAFileTakesOneFileOrLinkAndNeverAFolder) {
+    TestDevice device;
+    device.write("/var/mobile/song.mp3", "x");
+    device.write("/var/mobile/keep/inside.mp3", "x");
+    device.link("/var/mobile/link", "keep");
+    device.write("/var/mobile/tree/a.mp3", "x");
+    struct Case {
+        std::string path;
+        bool removed;
+        long long code;   // of the error when not removed
+    };
+    const std::vector<Case> cases = {
+        {"/var/mobile/song.mp3", true, 0},
+        {"/var/mobile/link", true, 0},        // the link, not what it names
+        {"/var/mobile/tree", false, EISDIR},  // a folder is never emptied
+        {"/var/mobile/gone.mp3", false, ENOENT},
+        {"", false, ENOENT},
+    };
+    auto fm = NSFileManager::defaultManager();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::shared_ptr<NSError> error;
+        EXPECT_EQ(fm->removeFileAtPath(c.path, &error), c.removed);
+        if (!c.removed) {
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->code(), c.code);
+        }
+    }
+    EXPECT_FALSE(fm->fileExistsAtPath("/var/mobile/song.mp3"));
+    EXPECT_TRUE(fm->fileExistsAtPath("/var/mobile/keep/inside.mp3"));
+    EXPECT_TRUE(fm->fileExistsAtPath("/var/mobile/tree/a.mp3"));
 }
 
 TEST(FileManager, ShallowListingHoldsDotNamesAndAnUnreadableFolderGivesNoList) {
