@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "BadgedTableViewCell.h"
 #include "Device.h"
 #include "FileSearch.h"
+#include "NSBundle.h"
 #include "NSString.h"
 #include "NSThread.h"
 #include "NSURL.h"
@@ -12,6 +14,8 @@
 #include "TrovixLocalizedString.h"
 #include "UINavigationController.h"
 #include "UIRefreshControl.h"
+#include "UIAlertView.h"
+#include "UIImage.h"
 #include "UITabBarController.h"
 
 namespace {
@@ -44,7 +48,7 @@ void FilesTableViewController::initWithPath(const std::string& path) {
     GenericTableViewController::initWithStyle(UITableViewStylePlain);
     setCoreDataHelper(nullptr);
     openPath(path_);
-    if (respondsToSelector("initHelper")) performSelector("initHelper");
+    initHelper();
 }
 
 void FilesTableViewController::viewDidLoad() {
@@ -198,12 +202,12 @@ void FilesTableViewController::finishListing() {
     defaults->synchronize();
 }
 
-void FilesTableViewController::refresh(const std::shared_ptr<UIRefreshControl>& sender) {
+void FilesTableViewController::refresh(const id& sender) {
     files_.clear();
     sections_.clear();
     openPath(path_);
     if (Device::shared().systemVersionFloat() >= 7.0f) {
-        if (sender) sender->endRefreshing();
+        if (auto control = std::dynamic_pointer_cast<UIRefreshControl>(sender)) control->endRefreshing();
     } else {
         tableView()->reloadData();
     }
@@ -220,21 +224,18 @@ void FilesTableViewController::pullToRefresh() {
 
 // ---- rows
 
-std::string FilesTableViewController::sectionKeyOf(const std::string& name) {
-    std::string first = NSString::firstCodePoint(name);
-    return charIsNum(first) ? "#" : NSString::uppercaseString(first);
-}
-
-std::optional<std::string> FilesTableViewController::getNameAtPosition(const std::shared_ptr<NSIndexPath>& indexPath) {
+std::optional<std::string> FilesTableViewController::nameAtIndexPath(const std::shared_ptr<NSIndexPath>& indexPath) {
     if (!indexPath || indexPath->section() < 0 || indexPath->row() < 0) return std::nullopt;
     std::vector<std::string> keys;
     for (const auto& [key, count] : sections_) keys.push_back(key);
     std::stable_sort(keys.begin(), keys.end(), lessCaseInsensitive);
     if (static_cast<size_t>(indexPath->section()) >= keys.size()) return std::nullopt;
+    // The row-th name of the section's key: the names of a key need not stand together
+    // ("#1" and "01" around "(Live)").
     const std::string& key = keys[static_cast<size_t>(indexPath->section())];
     long seen = 0;
     for (const auto& name : files_) {
-        if (NSString::caseInsensitiveCompare(sectionKeyOf(name), key) != 0) continue;
+        if (NSString::caseInsensitiveCompare(sectionKeyForName(name), key) != 0) continue;
         if (seen == indexPath->row()) return name;
         ++seen;
     }
@@ -242,30 +243,172 @@ std::optional<std::string> FilesTableViewController::getNameAtPosition(const std
 }
 
 id FilesTableViewController::getItemAtPosition(const std::shared_ptr<NSIndexPath>& indexPath) {
-    auto name = getNameAtPosition(indexPath);
-    return name ? NSString::make(*name) : nullptr;
+    auto name = nameAtIndexPath(indexPath);
+    return name ? NSStr(*name) : nullptr;
 }
 
 std::shared_ptr<NSURL> FilesTableViewController::getURLFromIndexPath(const std::shared_ptr<NSIndexPath>& indexPath) {
-    auto name = getNameAtPosition(indexPath);
+    auto name = nameAtIndexPath(indexPath);
     if (!name) return nullptr;
     return NSURL::URLWithSchemeHostPath("file", "localhost", pathOfName(*name));
 }
 
 bool FilesTableViewController::cellAtIndexPathCanHaveCheckmark(const std::shared_ptr<NSIndexPath>& indexPath) {
-    auto name = getNameAtPosition(indexPath);
-    if (!name) return false;
-    bool isFolder = false;
+    return nameAtIndexPath(indexPath) && !isFolderAtIndexPath(indexPath);
+}
+
+bool FilesTableViewController::isFolder(const std::string& fullPath) {
+    bool folder = false;
     auto manager = fileManager_ ? fileManager_ : NSFileManager::defaultManager();
-    return !(manager->fileExistsAtPath(pathOfName(*name), &isFolder) && isFolder);
+    return manager->fileExistsAtPath(fullPath, &folder) && folder;
+}
+
+bool FilesTableViewController::isFolderAtIndexPath(const std::shared_ptr<NSIndexPath>& indexPath) {
+    auto name = nameAtIndexPath(indexPath);
+    return name && isFolder(pathOfName(*name));
+}
+
+std::shared_ptr<NSIndexPath> FilesTableViewController::indexPathOfName(const std::string& name) {
+    std::string key = sectionKeyForName(name);
+    auto section = std::find(sectionsSorted_.begin(), sectionsSorted_.end(), key);
+    if (section == sectionsSorted_.end()) return nullptr;
+    long row = 0;
+    for (const auto& other : files_) {
+        if (other == name) return NSIndexPath::indexPathForRowInSection(row, section - sectionsSorted_.begin());
+        if (NSString::caseInsensitiveCompare(sectionKeyForName(other), key) == 0) ++row;
+    }
+    return nullptr;
 }
 
 void FilesTableViewController::removeFromSectionsArray(const std::optional<std::string>& name) {
     if (!name || name->empty()) return;
-    auto key = sectionKeyOf(*name);
+    auto key = sectionKeyForName(name);
     auto found = sections_.find(key);
     if (found == sections_.end()) sections_[key] = 0;
     else if (found->second > 0) --found->second;
+}
+
+// ---- cells
+
+std::shared_ptr<UITableViewCell> FilesTableViewController::tableViewCellForRowAtIndexPath(
+    UITableView* tableView, const std::shared_ptr<NSIndexPath>& indexPath) {
+    auto cell = tableView->dequeueReusableCellWithIdentifier("FilesCell");
+    if (!cell) cell = BadgedTableViewCell::make(UITableViewCellStyleDefault, "FilesCell");
+    auto badged = std::dynamic_pointer_cast<BadgedTableViewCell>(cell);
+    if (badged) badged->setBadgeText("");
+    cell->imageView()->setImage(nullptr);
+    cell->setAccessoryView(nullptr);
+    auto name = nameAtIndexPath(indexPath);
+    if (!name) {
+        // No entry at this row: an empty cell.
+        cell->textLabel()->setText("");
+        cell->setAccessoryType(UITableViewCellAccessoryNone);
+        return cell;
+    }
+    std::string full = pathOfName(*name);
+    if (isFolder(full)) {
+        cell->setAccessoryType(UITableViewCellAccessoryDisclosureIndicator);
+        auto main = NSBundle::mainBundle();
+        std::string engine = main ? main->pathForResource("TrovixEngine", "bundle") : "";
+        auto bundle = engine.empty() ? nullptr : NSBundle::bundleWithPath(engine);
+        std::string icon = bundle ? bundle->pathForResource("710-folder", "png", "GenericTabs") : "";
+        if (!icon.empty()) cell->imageView()->setImage(UIImage::imageWithContentsOfFile(icon));
+    } else {
+        cell->setAccessoryType(UITableViewCellAccessoryDetailDisclosureButton);
+        if (respondsToSelector("helperForTableView:cell:ForRowAtIndexPath:WithFile:"))
+            cell = helperForTableViewCellForRowAtIndexPathWithFile(tableView, cell, indexPath, full);
+        if (!cell->imageView()->image()) cell->imageView()->setImage(UIImage::imageNamed(fileEmoji_));
+    }
+    cell->textLabel()->setText(*name);
+    addLongPressGestureRecognizerToCell(cell);
+    return cell;
+}
+
+// ---- taps
+
+void FilesTableViewController::singleTap() {
+    tapCount = 0;
+    if (tableView()->isEditing()) return;
+    auto name = nameAtIndexPath(tableSelection);
+    if (!name) return;
+    std::string full = pathOfName(*name);
+    if (isFolder(full)) openFileViewWithPath(full);
+    else defaultSelectRowActionAtIndexPath(tableSelection);
+}
+
+void FilesTableViewController::doubleTap() {
+    if (!nameAtIndexPath(tableSelection) || isFolderAtIndexPath(tableSelection)) {
+        tapCount = 0;
+        return;
+    }
+    ContentTableViewController::doubleTap();
+}
+
+void FilesTableViewController::defaultSelectRowActionAtIndexPath(const std::shared_ptr<NSIndexPath>& indexPath) {
+    if (auto url = getURLFromIndexPath(indexPath)) playSoundFileAtUrl(url);
+}
+
+void FilesTableViewController::tableViewAccessoryButtonTappedForRowWithIndexPath(UITableView* tableView,
+                                                                                 const std::shared_ptr<NSIndexPath>& indexPath) {
+    if (!nameAtIndexPath(indexPath)) return;
+    ContentTableViewController::tableViewAccessoryButtonTappedForRowWithIndexPath(tableView, indexPath);
+}
+
+// ---- deletion
+
+UITableViewCellEditingStyle FilesTableViewController::tableViewEditingStyleForRowAtIndexPath(
+    UITableView*, const std::shared_ptr<NSIndexPath>& indexPath) {
+    if (!nameAtIndexPath(indexPath) || isFolderAtIndexPath(indexPath)) return UITableViewCellEditingStyleNone;
+    return multipleSelectionMode() ? UITableViewCellEditingStyleMultipleSelection : UITableViewCellEditingStyleDelete;
+}
+
+void FilesTableViewController::tableViewCommitEditingStyleForRowAtIndexPath(UITableView*, UITableViewCellEditingStyle,
+                                                                            const std::shared_ptr<NSIndexPath>& indexPath) {
+    auto name = nameAtIndexPath(indexPath);
+    if (!name) return;
+    auto alert = UIAlertView::make(TrovixLocalizedString("Delete"),
+                                   NSString::stringWithFormat(TrovixLocalizedString("Really delete this file? %@"), *name),
+                                   self<FilesTableViewController>(), TrovixLocalizedString("Cancel"),
+                                   {TrovixLocalizedString("Delete")});
+    alert->setTag(kDeleteAlertTag);
+    indexPathToDelete_ = indexPath;
+    nameToDelete_ = name;
+    alert->show();
+}
+
+void FilesTableViewController::alertViewDidDismissWithButtonIndex(UIAlertView* alertView, long buttonIndex) {
+    if (!alertView || alertView->tag() != kDeleteAlertTag) {
+        ContentTableViewController::alertViewDidDismissWithButtonIndex(alertView, buttonIndex);
+        return;
+    }
+    auto name = nameToDelete_;
+    if (buttonIndex == 1 && name) deleteFileNamed(*name);
+    indexPathToDelete_ = nullptr;
+    nameToDelete_.reset();
+}
+
+void FilesTableViewController::deleteFileNamed(const std::string& name) {
+    // The entry is taken as it is now, links not followed: a file or a link goes (the link
+    // itself), a folder that stands there now stays with everything in it.
+    auto manager = NSFileManager::defaultManager();
+    if (!manager->removeFileAtPath(pathOfName(name))) {
+        auto alert = UIAlertView::make(TrovixLocalizedString("Error"), TrovixLocalizedString("The file cannot be deleted with this app."),
+                                       self<FilesTableViewController>(), TrovixLocalizedString("OK"), {});
+        alert->show();
+        return;
+    }
+    auto row = indexPathOfName(name);
+    removeFromSectionsArray(name);
+    auto at = std::find(files_.begin(), files_.end(), name);
+    if (at != files_.end()) files_.erase(at);
+    auto table = tableView();
+    if (row) {
+        table->beginUpdates();
+        table->deleteRowsAtIndexPathsWithRowAnimation({row}, UITableViewRowAnimationAutomatic);
+        table->endUpdates();
+    }
+    table->reloadSectionIndexTitles();
+    table->reloadData();
 }
 
 // ---- messages by name
@@ -275,15 +418,4 @@ NSObject::MethodTable& FilesTableViewController::categoryMethods() {
     return table;
 }
 
-const NSObject::MethodTable* FilesTableViewController::methodTable() const {
-    static bool filled = [] {
-        auto& table = categoryMethods();
-        table.methods["refresh:"] = [](NSObject* self, id sender) {
-            static_cast<FilesTableViewController*>(self)->refresh(std::dynamic_pointer_cast<UIRefreshControl>(sender));
-            return id();
-        };
-        return true;
-    }();
-    (void)filled;
-    return &categoryMethods();
-}
+const NSObject::MethodTable* FilesTableViewController::methodTable() const { return &categoryMethods(); }

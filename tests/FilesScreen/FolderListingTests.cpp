@@ -16,6 +16,7 @@
 #include "FilesTableViewController.h"
 #include "HostLibraries.h"
 #include "NSRunLoop.h"
+#include "NSString.h"
 #include "NSURL.h"
 #include "NSUserDefaults.h"
 #include "SystemMain.h"
@@ -82,7 +83,7 @@ std::vector<std::pair<std::string, std::vector<std::string>>> rowsOf(const std::
         const std::string& key = screen->sectionsSorted()[s];
         std::vector<std::string> names;
         for (long r = 0; r < screen->sections().at(key); ++r) {
-            auto name = screen->getNameAtPosition(NSIndexPath::indexPathForRowInSection(r, static_cast<long>(s)));
+            auto name = screen->nameAtIndexPath(NSIndexPath::indexPathForRowInSection(r, static_cast<long>(s)));
             names.push_back(name ? *name : "(nil)");
         }
         out.emplace_back(key, names);
@@ -95,7 +96,7 @@ std::shared_ptr<NSURL> urlOfRowNamed(const std::shared_ptr<FilesTableViewControl
     for (size_t s = 0; s < screen->sectionsSorted().size(); ++s)
         for (long r = 0; r < screen->sections().at(screen->sectionsSorted()[s]); ++r) {
             auto at = NSIndexPath::indexPathForRowInSection(r, static_cast<long>(s));
-            if (screen->getNameAtPosition(at) == name) return screen->getURLFromIndexPath(at);
+            if (screen->nameAtIndexPath(at) == name) return screen->getURLFromIndexPath(at);
         }
     return nullptr;
 }
@@ -196,11 +197,14 @@ TEST(FolderListing, SectionsByFirstLetterWithEveryNameOnce) {
     // Past the end of a section or of the sections: no entry, and no URL.
     for (auto [row, section] : std::vector<std::pair<long, long>>{{2, 0}, {1, 1}, {0, 4}, {0, 99}}) {
         auto at = NSIndexPath::indexPathForRowInSection(row, section);
-        EXPECT_FALSE(screen->getNameAtPosition(at)) << row << " " << section;
+        EXPECT_FALSE(screen->nameAtIndexPath(at)) << row << " " << section;
         EXPECT_EQ(screen->getURLFromIndexPath(at), nullptr);
         EXPECT_FALSE(screen->cellAtIndexPathCanHaveCheckmark(at));
     }
-    EXPECT_FALSE(screen->getNameAtPosition(nullptr));
+    EXPECT_FALSE(screen->nameAtIndexPath(nullptr));
+    // The base screen's row lookup answers the name as a text.
+    EXPECT_EQ(NSString::textOf(screen->getItemAtPosition(NSIndexPath::indexPathForRowInSection(1, 0))), "01 Intro.mp3");
+    EXPECT_EQ(screen->getItemAtPosition(NSIndexPath::indexPathForRowInSection(2, 0)), nullptr);
 }
 
 TEST(FolderListing, RowsAndTitlesCarryPlainDevicePaths) {
