@@ -12,22 +12,31 @@
 #include "CMTimeRangeDictionary.h"
 #include "CPDistributedMessagingCenter.h"
 #include "Clock.h"
+#include "CoreDataHelper.h"
 #include "Device.h"
 #include "Gremlin.h"
+#include "ID3Tag.h"
 #include "JOCastle.h"
 #include "JODebox.h"
 #include "ML3MusicLibrary.h"
 #include "NSBundle.h"
 #include "NSData.h"
 #include "NSError.h"
+#include "NSFileManager.h"
 #include "NSLog.h"
+#include "NSManagedObjectContext.h"
 #include "NSNumber.h"
 #include "NSString.h"
 #include "NSThread.h"
 #include "NSUserDefaults.h"
 #include "QueueTableViewController.h"
+#include "QueuedAudioFile.h"
 #include "SSDownloadQueue.h"
 #include "UIAlertView.h"
+#include "UIApplication.h"
+#include "UIBarButtonItem.h"
+#include "UINavigationItem.h"
+#include "UITableView.h"
 
 namespace {
 constexpr double kImportWaitLimit = VELMORA_IMPORT_WAIT_LIMIT;
@@ -373,4 +382,136 @@ void QueueTableViewController::alertViewDidDismissWithButtonIndex(UIAlertView* a
     case 3: AppDelegate::launch("com.apple.podcasts"); break;
     default: break;
     }
+}
+
+// ---- The run ----
+
+namespace {
+// The counters of one run: every success in its type's counter and
+// in store or outside; every failure a problem.
+struct RunCounts {
+    int32_t songs = 0, ringtones = 0, alertTones = 0, podcasts = 0, audiobooks = 0, problems = 0, outside = 0, store = 0;
+    void countSuccess(long long queueType, bool outsideRoute) {
+        switch (queueType) {
+        case 0: ++songs; break;
+        case 1: ++ringtones; break;
+        case 2: ++alertTones; break;
+        case 3: ++podcasts; break;
+        case 4: ++audiobooks; break;
+        default: break;
+        }
+        ++(outsideRoute ? outside : store);
+    }
+};
+
+// The background context's save (on the queue), then the badge; a failure is logged.
+void saveBackgroundContext(QueueTableViewController& screen) {
+    try {
+        auto helper = screen.coreDataHelperBackground();
+        auto context = helper ? helper->managedObjectContext() : nullptr;
+        std::shared_ptr<NSError> error;
+        if (context && !context->save(&error)) NSLog("Unresolved error %@, %@", error, error ? id(error->userInfo()) : id());
+    } catch (const std::exception& exception) {
+        NSLog("Caught exception %@", std::string(exception.what()));
+    }
+    screen.setTabbarBadge(true);
+}
+
+std::string describe(const std::exception& exception) {
+    if (auto* platform = dynamic_cast<const NSException*>(&exception)) return platform->reason();
+    return exception.what();
+}
+}  // namespace
+
+void QueueTableViewController::processQueueItems() {
+    stopSoundFile();
+    pauseActiveSoundFile();
+    if (auto item = navigationItem()) {
+        if (auto left = item->leftBarButtonItem()) left->setEnabled(false);
+        if (auto right = item->rightBarButtonItem()) right->setEnabled(false);
+    }
+    setQueueIsProcessing(true);
+    std::string startText = text("Processing queue items");
+    createLoadScreen();
+    addTextToLoadScreen(startText);
+    if (auto table = tableView()) table->setContentOffsetAnimated(CGPoint{0, 0}, true);
+    auto self = this->self<QueueTableViewController>();
+    queueProcessing()->async([self, startText] { self->runImportOnQueue(startText); });
+}
+
+void QueueTableViewController::runImportOnQueue(const std::string& startText) {
+    RunCounts counts;
+    auto self = this->self<QueueTableViewController>();
+    bool useGremlin = NSUserDefaults::standardUserDefaults()->boolForKey("useGremlin");
+    beginBackgroundUpdateTask();
+    try {
+        auto initial = NSDictionary::make({{"is-in-queue", NSNumber::make(0)}});
+        auto extensions = NSArray::make({NSString::make("m4a"), NSString::make("m4b"), NSString::make("m4p"),
+                                         NSString::make("m4r"), NSString::make("mp4"), NSString::make("aac")});
+        auto helper = coreDataHelperBackground();
+        auto list = helper ? helper->fetchedResultsController() : nullptr;
+        std::vector<std::shared_ptr<NSManagedObject>> items;
+        if (list) items = list->fetchedObjects();
+        auto context = helper ? helper->managedObjectContext() : nullptr;
+        float version = Device::shared().systemVersionFloat();
+        int total = static_cast<int>(items.size());
+        for (int index = 0; index < total; ++index) {
+            auto item = cast<QueuedAudioFile>(items[static_cast<size_t>(index)]);
+            bool paused = false;
+            try {
+                auto tag = item ? item->id3tag() : nullptr;
+                std::string progress = NSString::stringWithFormat(text("%@\n%i of %i\n%@"), startText, index + 1, total,
+                                                                  tag ? tag->title().value_or("") : std::string());
+                DispatchQueue::main()->async([self, progress] {
+                    self->createLoadScreen();
+                    self->addTextToLoadScreen(progress);
+                });
+                auto metadata = SSDownloadMetadata::metadataWithDictionary(initial);
+                prepareQueueItemForImportWithMetaDataAndUsingGremlin(item, metadata, extensions, useGremlin);
+                if (index == 0) {
+                    NSThread::sleepForTimeInterval(2.0);
+                    paused = true;
+                }
+                auto asset = metadata ? metadata->primaryAssetURL() : nullptr;
+                if (!asset || !NSFileManager::defaultManager()->fileExistsAtPath(asset->path())) {
+                    NSLog("Error: converted file not found!");
+                    ++counts.problems;
+                    continue;
+                }
+                long long type = item->queueType() ? item->queueType()->longLongValue() : -1;
+                bool outside = useGremlin && type != 4;
+                bool imported = !outside                ? importQueueItemUsingMetaData(metadata)
+                                : version >= 8.0f       ? jodEboxImportQueueItemUsingMetaData(metadata)
+                                                        : gremlinImportQueueItemUsingMetaData(metadata);
+                if (!imported) {
+                    ++counts.problems;
+                    continue;
+                }
+                counts.countSuccess(type, outside);
+                // The row goes as soon as its file is in, so a run cut short never imports it twice.
+                if (context) context->deleteObject(item);
+                saveBackgroundContext(*this);
+            } catch (const std::exception& exception) {
+                NSLog("Caught exception %@", describe(exception));
+                ++counts.problems;
+                if (index == 0 && !paused) NSThread::sleepForTimeInterval(2.0);
+            }
+        }
+        if ((counts.songs > 0 || counts.audiobooks > 0) && version >= 6.0f && version < 7.0f && counts.store > 0) {
+            std::string cleaning = text("Removing empty duplicate audio files from iPod library");
+            DispatchQueue::main()->async([self, cleaning] { self->addTextToLoadScreen(cleaning); });
+            removeEmptyDuplicatesFromMusicLibrary();
+        }
+    } catch (const std::exception& exception) {
+        NSLog("Caught exception %@", describe(exception));
+    }
+    setQueueIsProcessing(false);
+    DispatchQueue::main()->async([self, counts] {
+        UIApplication::sharedApplication()->setIdleTimerDisabled(false);
+        self->displayAlertProcessingCompleteWithCountsAndAndAndAndAndAnd(counts.songs, counts.ringtones, counts.alertTones,
+                                                                         counts.podcasts, counts.audiobooks, counts.problems,
+                                                                         counts.outside);
+        self->removeLoadScreen();
+    });
+    endBackgroundUpdateTask();
 }

@@ -70,6 +70,9 @@ public:
     std::string className() const override { return "QueueTableViewController"; }
 
     // ---- The import run, the importers and the completion report (+Import.cpp) ----
+    // The "Import" button's action: every queued file prepared and handed to one importer on
+    // the queue, its row deleted once the importer took it, then the completion alert.
+    virtual void processQueueItems();
     // The completion alert (tag 2) of a run's counts.
     virtual void displayAlertProcessingCompleteWithCountsAndAndAndAndAndAnd(int songs, int ringtones, int alertTones,
                                                                             int podcasts, int audiobooks, int problems,
@@ -99,6 +102,8 @@ public:
 private:
     bool onQueue() const;
     void setTabbarBadgeOnQueue(bool force);
+    // The import run, on the queue (+Import.cpp).
+    void runImportOnQueue(const std::string& startText);
 
     bool queueIsProcessing_ = false;
     std::shared_ptr<CoreDataHelper> coreDataHelperBackground_;
