@@ -32,8 +32,10 @@
 #include "PullToRefreshView.h"
 
 namespace {
-std::shared_ptr<AVAudioPlayer> audioPlayer;
-std::shared_ptr<MPMoviePlayerController> moviePlayer;
+// The shared players live as long as the process: their holders are never destroyed, so no
+// player is torn down at exit after the notification centre and the views it still reaches.
+std::shared_ptr<AVAudioPlayer>& audioPlayer = *new std::shared_ptr<AVAudioPlayer>();
+std::shared_ptr<MPMoviePlayerController>& moviePlayer = *new std::shared_ptr<MPMoviePlayerController>();
 
 bool isStashed(const std::string& path) {
     return NSString::hasPrefix(path, "/var/stash/") || NSString::hasPrefix(path, "/var/db/stash/");
