@@ -1,5 +1,7 @@
 #include "ScreenReport.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "BadgedTableViewCell.h"
@@ -13,6 +15,7 @@
 #include "UINavigationController.h"
 #include "UIDocumentInteractionController.h"
 #include "UIPasteboard.h"
+#include "UIPopoverController.h"
 #include "UITabBarController.h"
 #include "UITableViewController.h"
 #include "UITextField.h"
@@ -75,6 +78,30 @@ void collectFields(const std::shared_ptr<UIView>& view, std::vector<std::shared_
     if (view->isHidden()) return;
     if (auto field = std::dynamic_pointer_cast<UITextField>(view)) out.push_back(field);
     for (const auto& child : view->subviews()) collectFields(child, out);
+}
+
+// The image of an image view the app put in the cell's content view (not the cell's own).
+json contentImageOf(const std::shared_ptr<UITableViewCell>& cell) {
+    for (const auto& view : cell->contentView()->subviews()) {
+        auto imageView = std::dynamic_pointer_cast<UIImageView>(view);
+        if (imageView && imageView != cell->imageView() && !imageView->isHidden()) return imageOf(imageView->image());
+    }
+    return nullptr;
+}
+
+// The table cell that holds view, if any.
+std::shared_ptr<UITableViewCell> cellHolding(const std::shared_ptr<UIView>& view) {
+    for (auto v = view->superview(); v; v = v->superview())
+        if (auto cell = std::dynamic_pointer_cast<UITableViewCell>(v)) return cell;
+    return nullptr;
+}
+
+const char* keyboardName(UIKeyboardType type) {
+    switch (type) {
+        case UIKeyboardTypeNumberPad: return "number-pad";
+        case UIKeyboardTypeNumbersAndPunctuation: return "numbers-and-punctuation";
+        default: return "default";
+    }
 }
 
 std::shared_ptr<UITableView> firstTable(const std::shared_ptr<UIView>& view) {
@@ -145,6 +172,8 @@ json tableOf(const std::shared_ptr<UITableView>& table, json& index) {
                 row["badge"] = badged ? orNull(badged->badgeText()) : json(nullptr);
                 row["accessory"] = accessoryName(cell);
                 row["image"] = imageOf(cell->imageView()->image());
+                row["contentImage"] = contentImageOf(cell);
+                row["height"] = table->rectForRowAtIndexPath(NSIndexPath::indexPathForRowInSection(r, s)).size.height;
                 row["editing"] = table->isEditing() ? editingName(cell->editingStyle()) : json(nullptr);
             }
             rows.push_back(row);
@@ -183,6 +212,9 @@ std::shared_ptr<UITabBarController> ScreenReport::tabBarController() {
 std::shared_ptr<UIViewController> ScreenReport::screenController() {
     auto w = window();
     auto vc = w ? w->rootViewController() : nullptr;
+    // A popover's content is on top of the screen.
+    auto popovers = UIPopoverController::visiblePopovers();
+    if (!popovers.empty()) vc = popovers.back()->contentViewController();
     while (vc) {
         if (auto presented = vc->presentedViewController()) vc = presented;
         else if (auto tab = std::dynamic_pointer_cast<UITabBarController>(vc); tab && tab->selectedViewController())
@@ -210,10 +242,27 @@ std::shared_ptr<UITableView> ScreenReport::screenTable() {
     return firstTable(vc->view());
 }
 
+std::shared_ptr<NSIndexPath> ScreenReport::fieldPlace(const std::shared_ptr<UITextField>& field,
+                                                      const std::shared_ptr<UITableView>& table) {
+    auto cell = table ? cellHolding(field) : nullptr;
+    return cell ? table->indexPathForCell(cell.get()) : nullptr;
+}
+
 std::vector<std::shared_ptr<UITextField>> ScreenReport::screenFields() {
     std::vector<std::shared_ptr<UITextField>> out;
     auto vc = screenController();
     if (vc && vc->isViewLoaded()) collectFields(vc->view(), out);
+    // Fields outside the table first, in the order of the views; then those in rows, in the
+    // order of their rows.
+    auto table = screenTable();
+    std::vector<std::pair<std::shared_ptr<NSIndexPath>, std::shared_ptr<UITextField>>> placed;
+    for (const auto& field : out) placed.emplace_back(fieldPlace(field, table), field);
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+        if (!a.first || !b.first) return !a.first && b.first;
+        return std::pair(a.first->section(), a.first->row()) < std::pair(b.first->section(), b.first->row());
+    });
+    out.clear();
+    for (const auto& [place, field] : placed) out.push_back(field);
     return out;
 }
 
@@ -287,6 +336,10 @@ std::string ScreenReport::json() {
         f["tag"] = field->tag();
         f["enabled"] = field->isEnabled();
         f["editing"] = field->isEditing();
+        f["keyboard"] = keyboardName(field->keyboardType());
+        auto place = fieldPlace(field, table);
+        f["section"] = place ? nlohmann::json(place->section()) : nlohmann::json(nullptr);
+        f["row"] = place ? nlohmann::json(place->row()) : nlohmann::json(nullptr);
         fields.push_back(f);
     }
     screen["fields"] = fields;
@@ -318,7 +371,17 @@ std::string ScreenReport::json() {
 
     auto w = window();
     auto modal = w ? w->topmostPresentedController() : nullptr;
-    if (movie) {
+    auto popovers = UIPopoverController::visiblePopovers();
+    auto popover = popovers.empty() ? nullptr : popovers.back();
+    if (popover && !movie) {
+        auto content = popover->contentViewController();
+        auto rect = popover->presentedRect();
+        screen["modal"] = {{"class", content->className()},
+                           {"title", content->title()},
+                           {"popover",
+                            {{"rect", {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height}},
+                             {"arrows", popover->permittedArrowDirections()}}}};
+    } else if (movie) {
         auto url = movie->contentURL();
         screen["modal"] = {{"class", movie->className()}, {"title", url ? NSString::lastPathComponent(url->path()) : ""}};
     } else if (modal && modal != w->rootViewController()) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class NSIndexPath;
 class UIViewController;
 class UITableView;
 class UITabBarController;
@@ -28,6 +29,10 @@ public:
     static std::shared_ptr<UIViewController> screenController();
     static std::shared_ptr<UINavigationController> screenNavigationController();
     static std::shared_ptr<UITableView> screenTable();
-    // The text fields on screen in the order of the view tree.
+    // The text fields on screen: those outside the table in the order of the view tree, then
+    // those in table rows in the order of their rows.
     static std::vector<std::shared_ptr<UITextField>> screenFields();
+    // The row of table whose cell holds field; nil outside it.
+    static std::shared_ptr<NSIndexPath> fieldPlace(const std::shared_ptr<UITextField>& field,
+                                                   const std::shared_ptr<UITableView>& table);
 };

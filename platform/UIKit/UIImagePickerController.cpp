@@ -6,9 +6,10 @@
 #include "NSString.h"
 #include "NSURL.h"
 #include "UIImage.h"
+#include "UIPopoverController.h"
 
 void UIImagePickerControllerDelegate::imagePickerControllerDidCancel(UIImagePickerController* picker) {
-    if (picker) picker->dismissViewControllerAnimatedCompletion(true);
+    if (picker) picker->dismissShown();
 }
 
 std::shared_ptr<UIImagePickerController> UIImagePickerController::make() {
@@ -39,5 +40,10 @@ void UIImagePickerController::pickPhotoAtPath(const std::string& photoPath) {
 
 void UIImagePickerController::cancel() {
     if (auto d = delegate()) d->imagePickerControllerDidCancel(this);
+    else dismissShown();
+}
+
+void UIImagePickerController::dismissShown() {
+    if (auto popover = UIPopoverController::popoverShowing(this)) popover->dismissPopoverAnimated(true);
     else dismissViewControllerAnimatedCompletion(true);
 }

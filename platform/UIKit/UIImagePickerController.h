@@ -33,6 +33,8 @@ public:
     // The list's row R was tapped, or its Cancel button.
     void pickPhotoAtPath(const std::string& photoPath);
     void cancel();
+    // Takes the picker off screen: its popover, else its modal presentation.
+    void dismissShown();
 
     std::string className() const override { return "UIImagePickerController"; }
 

@@ -26,6 +26,7 @@
 #include "UINavigationController.h"
 #include "UINavigationItem.h"
 #include "UIPasteboard.h"
+#include "UIPopoverController.h"
 #include "UIRefreshControl.h"
 #include "UIResponder.h"
 #include "UIScreen.h"

@@ -4,6 +4,7 @@
 
 #include "UIBarButtonItem.h"
 #include "UINavigationController.h"
+#include "UIPopoverController.h"
 #include "UIScreen.h"
 #include "UITabBarController.h"
 #include "UITableViewController.h"
@@ -193,4 +194,37 @@ TEST(Controllers, RefreshControlIsReplacedOnTheTable) {
     second->addTargetActionForControlEvents(a, "refresh:", UIControlEventValueChanged);
     second->pull();
     EXPECT_EQ(a->refreshes, 1);
+}
+
+TEST(Controllers, PopoverShowsItsContentBesideARectUntilDismissed) {
+    std::vector<std::string> log;
+    auto a = screen("a", log), content = screen("content", log);
+    auto nav = UINavigationController::make(a);
+    auto window = UIWindow::make(UIScreen::mainScreen()->bounds());
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    log.clear();
+    auto popover = UIPopoverController::initWithContentViewController(content);
+    EXPECT_FALSE(popover->isPopoverVisible());
+    popover->presentPopoverFromRectInViewPermittedArrowDirectionsAnimated(CGRectMake(0, 100, 320, 44), a->view(),
+                                                                         UIPopoverArrowDirectionUp | UIPopoverArrowDirectionDown,
+                                                                         true);
+    popover->presentPopoverFromRectInViewPermittedArrowDirectionsAnimated(CGRectMake(0, 200, 320, 44), a->view(),
+                                                                         UIPopoverArrowDirectionAny, true);
+    EXPECT_TRUE(popover->isPopoverVisible());
+    EXPECT_EQ(popover->presentedRect(), CGRectMake(0, 200, 320, 44));   // the latest presentation
+    EXPECT_EQ(popover->permittedArrowDirections(), UIPopoverArrowDirectionAny);
+    ASSERT_EQ(UIPopoverController::visiblePopovers().size(), 1u);        // listed once
+    EXPECT_EQ(UIPopoverController::popoverShowing(content.get()), popover);
+    EXPECT_EQ(UIPopoverController::popoverShowing(a.get()), nullptr);
+    EXPECT_EQ(content->view()->window(), window);
+    EXPECT_EQ(nav->presentedViewController(), nullptr);                  // not a modal presentation
+    EXPECT_EQ(log, (std::vector<std::string>{"content load", "content will appear", "content did appear"}));
+    log.clear();
+    popover->dismissPopoverAnimated(true);
+    popover->dismissPopoverAnimated(true);
+    EXPECT_FALSE(popover->isPopoverVisible());
+    EXPECT_TRUE(UIPopoverController::visiblePopovers().empty());
+    EXPECT_EQ(content->view()->window(), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"content will disappear", "content did disappear"}));
 }
