@@ -18,6 +18,8 @@
 #include "UIApplication.h"
 #include "UILongPressGestureRecognizer.h"
 #include "UINavigationController.h"
+#include "UISlider.h"
+#include "UISwitch.h"
 #include "UITabBarController.h"
 #include "UITableView.h"
 #include "UITableViewController.h"
@@ -154,7 +156,7 @@ std::string Driver::perform(const std::string& command, const std::string& rest,
     }
     // An alert or a sheet takes every touch until it is answered.
     static const char* const touches[] = {"tab", "tap", "double-tap", "long-press", "accessory", "delete",
-                                          "scroll", "bar", "back", "pull", "type"};
+                                          "scroll", "bar", "back", "pull", "type", "set"};
     for (const char* touch : touches)
         if (command == touch) {
             if (UIAlertView::topmostAlert()) return "an alert is on screen";
@@ -282,6 +284,32 @@ std::string Driver::perform(const std::string& command, const std::string& rest,
         std::string why = field->typeText(text);
         if (why.empty() && enter) why = field->pressReturn();
         return why;
+    }
+    if (command == "set") {
+        Row row = rowFrom(in);
+        if (!row.error.empty()) return row.error;
+        std::string value;
+        if (!(in >> value) || !atEnd(in)) return "needs a value";
+        auto cell = bringIntoView(row);
+        if (!cell) return "the row is not on screen";
+        auto control = ScreenReport::rowControl(cell);
+        if (auto slider = std::dynamic_pointer_cast<UISlider>(control)) {
+            char* end = nullptr;
+            double number = std::strtod(value.c_str(), &end);
+            if (!end || *end || !std::isfinite(number)) return "a slider needs a number";
+            return slider->slideTo(number);
+        }
+        if (auto flip = std::dynamic_pointer_cast<UISwitch>(control)) {
+            if (value != "on" && value != "off") return "a switch needs on or off";
+            return flip->flipTo(value == "on");
+        }
+        return "the row has no control";
+    }
+    if (command == "orientation") {
+        long orientation = 0;
+        if (!readLong(in, orientation) || !atEnd(in) || orientation < 1 || orientation > 4) return "needs an orientation from 1 to 4";
+        app->setStatusBarOrientation(orientation);
+        return "";
     }
     if (command == "wait") {
         double seconds = 0;

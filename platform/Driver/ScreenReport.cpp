@@ -16,6 +16,8 @@
 #include "UIDocumentInteractionController.h"
 #include "UIPasteboard.h"
 #include "UIPopoverController.h"
+#include "UISlider.h"
+#include "UISwitch.h"
 #include "UITabBarController.h"
 #include "UITableViewController.h"
 #include "UITextField.h"
@@ -142,6 +144,15 @@ json overlayOf(const std::shared_ptr<UIViewController>& vc) {
     return nullptr;
 }
 
+// null, {"kind": "slider", "value", "minimum", "maximum"} or {"kind": "switch", "on"}.
+json controlOf(const std::shared_ptr<UITableViewCell>& cell) {
+    auto control = ScreenReport::rowControl(cell);
+    if (auto slider = std::dynamic_pointer_cast<UISlider>(control))
+        return {{"kind", "slider"}, {"value", slider->value()}, {"minimum", slider->minimumValue()}, {"maximum", slider->maximumValue()}};
+    if (auto flip = std::dynamic_pointer_cast<UISwitch>(control)) return {{"kind", "switch"}, {"on", flip->isOn()}};
+    return nullptr;
+}
+
 json tableOf(const std::shared_ptr<UITableView>& table, json& index) {
     json sections = json::array();
     if (!table) return sections;
@@ -175,6 +186,7 @@ json tableOf(const std::shared_ptr<UITableView>& table, json& index) {
                 row["contentImage"] = contentImageOf(cell);
                 row["height"] = table->rectForRowAtIndexPath(NSIndexPath::indexPathForRowInSection(r, s)).size.height;
                 row["editing"] = table->isEditing() ? editingName(cell->editingStyle()) : json(nullptr);
+                row["control"] = controlOf(cell);
             }
             rows.push_back(row);
         }
@@ -264,6 +276,19 @@ std::vector<std::shared_ptr<UITextField>> ScreenReport::screenFields() {
     out.clear();
     for (const auto& [place, field] : placed) out.push_back(field);
     return out;
+}
+
+std::shared_ptr<UIControl> ScreenReport::rowControl(const std::shared_ptr<UITableViewCell>& cell) {
+    if (!cell) return nullptr;
+    std::vector<std::shared_ptr<UIView>> pending{cell};
+    while (!pending.empty()) {
+        auto view = pending.front();
+        pending.erase(pending.begin());
+        if (std::dynamic_pointer_cast<UISlider>(view) || std::dynamic_pointer_cast<UISwitch>(view))
+            return std::static_pointer_cast<UIControl>(view);
+        pending.insert(pending.end(), view->subviews().begin(), view->subviews().end());
+    }
+    return nullptr;
 }
 
 std::string ScreenReport::json() {

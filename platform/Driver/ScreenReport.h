@@ -12,6 +12,8 @@ class UITableView;
 class UITabBarController;
 class UINavigationController;
 class UITextField;
+class UITableViewCell;
+class UIControl;
 class UIWindow;
 
 class ScreenReport {
@@ -35,4 +37,6 @@ public:
     // The row of table whose cell holds field; nil outside it.
     static std::shared_ptr<NSIndexPath> fieldPlace(const std::shared_ptr<UITextField>& field,
                                                    const std::shared_ptr<UITableView>& table);
+    // The slider or switch of a row's cell (the first in its view tree), nil when it has none.
+    static std::shared_ptr<UIControl> rowControl(const std::shared_ptr<UITableViewCell>& cell);
 };

@@ -108,9 +108,9 @@ CGSize NSStringDrawing::sizeWithFont(const std::string& text, const std::shared_
     double maxH = constrained.height > 0 ? constrained.height : std::numeric_limits<double>::infinity();
     auto ls = lines(text, f, std::isinf(maxW) ? 0 : maxW, mode);
     double lh = f->lineHeight();
-    size_t fit = std::isinf(maxH) ? ls.size() : static_cast<size_t>(std::floor(maxH / lh));
-    if (fit == 0) fit = 1;
-    if (fit > ls.size()) fit = ls.size();
+    // A height of more lines than the text has (MAXFLOAT, say) holds every line.
+    size_t fit = ls.size();
+    if (double room = std::floor(maxH / lh); room < static_cast<double>(fit)) fit = room < 1 ? 1 : static_cast<size_t>(room);
     double w = 0;
     for (size_t i = 0; i < fit; ++i) w = std::fmax(w, widthOf(ls[i], f));
     w = std::fmin(std::ceil(w), maxW);

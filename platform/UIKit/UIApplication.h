@@ -42,6 +42,11 @@ public:
     void registerURLScheme(const std::string& scheme) { std::lock_guard<std::mutex> l(mutex_); schemes_.insert(scheme); }
     std::vector<std::string> openedURLs();
 
+    // The status bar's orientation, as the platform numbers them (1 portrait, 2 upside down,
+    // 3 landscape right, 4 landscape left). The screen's bounds stay in portrait.
+    long statusBarOrientation() const { return statusBarOrientation_; }
+    void setStatusBarOrientation(long orientation) { statusBarOrientation_ = orientation; }
+
     bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
     void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
 
@@ -56,6 +61,7 @@ private:
     std::vector<std::string> opened_;
     std::set<std::string> schemes_;
     bool idleTimerDisabled_ = false;
+    long statusBarOrientation_ = 1;
 };
 
 // Makes the shared application and the delegate of the class registered under that name,

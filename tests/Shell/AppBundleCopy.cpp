@@ -35,9 +35,16 @@ AppBundleCopy::~AppBundleCopy() {
 void AppBundleCopy::write(const std::string& relative, const std::string& contents) const {
     fs::create_directories(fs::path(path_ + "/" + relative).parent_path());
     std::ofstream(path_ + "/" + relative) << contents;
+    // Mounted again, so that the main bundle reads the file anew (its Info.plist, say).
+    NSBundle::setMainBundleHostPath(path_);
+    TrovixLocalizedStrings::reset();
 }
 
 void AppBundleCopy::remove(const std::string& relative) const {
     std::error_code ignored;
     fs::remove_all(path_ + "/" + relative, ignored);
+}
+
+void AppBundleCopy::copy(const std::string& from, const std::string& to) const {
+    fs::copy_file(path_ + "/" + from, path_ + "/" + to, fs::copy_options::overwrite_existing);
 }

@@ -14,6 +14,8 @@ public:
     // Writes a file of the bundle (a path relative to it).
     void write(const std::string& relative, const std::string& contents) const;
     void remove(const std::string& relative) const;
+    // Copies a file of the bundle to another path of it.
+    void copy(const std::string& from, const std::string& to) const;
 
 private:
     std::string folder_, path_;

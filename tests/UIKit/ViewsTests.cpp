@@ -103,6 +103,9 @@ TEST(Views, TextMeasuresByFontWidthAndLineBreakMode) {
         {"truncating modes wrap too", "iiii iiii", CGSizeMake(20, 80), NSLineBreakByTruncatingTail, CGSizeMake(13, 34)},
         {"cut to one line", "iiii iiii", CGSizeMake(20, 17), NSLineBreakByTruncatingTail, CGSizeMake(13, 17)},
         {"characters", "iiii iiii", CGSizeMake(20, 80), NSLineBreakByCharWrapping, CGSizeMake(20, 34)},
+        {"a height of MAXFLOAT holds every line", "iiii iiii iiii", CGSizeMake(20, 3.40282347e38), NSLineBreakByWordWrapping,
+         CGSizeMake(13, 51)},
+        {"the largest height too", "iiii iiii", CGSizeMake(20, 1.79769e308), NSLineBreakByWordWrapping, CGSizeMake(13, 34)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
