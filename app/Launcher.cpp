@@ -30,13 +30,15 @@
 #include "ScreenRecords.h"
 #include "ScreenReport.h"
 #include "SystemMain.h"
+#include "UIScreen.h"
 
 namespace {
 const char* kUsage =
-    "usage: velmora --device DIR [--port N] [--drive FILE|-]\n"
+    "usage: velmora --device DIR [--port N] [--drive FILE|-] [--screen WxH@S]\n"
     "  --device DIR   the device root (a copy or a mount of a device's file system)\n"
     "  --port N       serve the screens on 127.0.0.1:N (default: a free port)\n"
-    "  --drive FILE   work the app with the commands of FILE (- for standard input)\n";
+    "  --drive FILE   work the app with the commands of FILE (- for standard input)\n"
+    "  --screen WxH@S the main screen in points and its scale (default 320x568@2)\n";
 
 // Ctrl-C and termination stop the main run loop; the loop then returns and the process ends.
 void watchSignals() {
@@ -137,6 +139,9 @@ bool Launcher::parse(int argc, char** argv, Options& options, std::string& error
                 return false;
             }
             options.port = static_cast<int>(port);
+        } else if (arg == "--screen") {
+            std::string text;
+            if (!value(text) || !parseScreen(text, options, error)) return false;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else {
@@ -148,6 +153,20 @@ bool Launcher::parse(int argc, char** argv, Options& options, std::string& error
         error = "no device given (--device DIR)";
         return false;
     }
+    return true;
+}
+
+bool Launcher::parseScreen(const std::string& text, Options& options, std::string& error) {
+    int width = 0, height = 0, used = 0;
+    double scale = 0;
+    if (std::sscanf(text.c_str(), "%dx%d@%lf%n", &width, &height, &scale, &used) != 3 || used != static_cast<int>(text.size()) ||
+        width < 1 || width > 2048 || height < 1 || height > 2048 || !(scale >= 1 && scale <= 3)) {
+        error = "--screen needs WxH@S (sides of 1 to 2048 points, a scale from 1 to 3), not " + text;
+        return false;
+    }
+    options.screenWidth = width;
+    options.screenHeight = height;
+    options.screenScale = scale;
     return true;
 }
 
@@ -184,6 +203,8 @@ int Launcher::main(int argc, char** argv) {
         return 1;
     }
     NSBundle::setMainBundleHostPath(bundle);
+    UIScreen::mainScreen()->setBounds(CGRectMake(0, 0, options.screenWidth, options.screenHeight));
+    UIScreen::mainScreen()->setScale(options.screenScale);
     watchSignals();
     NSLog("Device %@, system version %@", Device::shared().root(), Device::shared().systemVersion());
     logInstalledApps();

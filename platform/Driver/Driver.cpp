@@ -311,6 +311,14 @@ std::string Driver::perform(const std::string& command, const std::string& rest,
         app->setStatusBarOrientation(orientation);
         return "";
     }
+    if (command == "screenshot") {
+        if (!atEnd(in)) return "too many arguments";
+        // The developer's tool of the app, called by its class's name as from a debugger.
+        auto tool = NSClassFromString("ScreenshotMode");
+        if (!tool || !tool->respondsToSelector("takeScreenShot")) return "the app has no screenshot tool";
+        tool->performSelector("takeScreenShot");
+        return "";
+    }
     if (command == "wait") {
         double seconds = 0;
         if (!readDouble(in, seconds) || !atEnd(in)) return "needs seconds";

@@ -134,7 +134,7 @@ bool NSData::canReadUpTo(size_t end) const {
     return ::fstat(mapping_->fd, &st) == 0 && static_cast<size_t>(st.st_size) >= end;
 }
 
-bool NSData::writeToFile(const std::string& devicePath, bool atomically) const {
+bool NSData::writeToFile(const std::string& devicePath, bool atomically, std::shared_ptr<NSError>* error) const {
     std::string host = Device::shared().hostPath(devicePath);
     // Each atomic write has its own temporary file beside the file, so that two threads writing
     // the same file never share one. Its name is short: the file's own name may already take
@@ -146,38 +146,36 @@ bool NSData::writeToFile(const std::string& devicePath, bool atomically) const {
         target = (slash == std::string::npos ? std::string() : host.substr(0, slash + 1)) + ".nsdata-" +
                  std::to_string(::getpid()) + "-" + std::to_string(++writes) + ".tmp";
     }
+    auto fail = [&](int code, bool unlinkTarget) {
+        if (unlinkTarget) ::unlink(target.c_str());
+        if (error) *error = NSFileManager::posixError(code, devicePath);
+        return false;
+    };
     int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    if (fd < 0) return fail(errno, false);
     size_t written = 0;
     const uint8_t* source = bytesPointer();
     size_t total = length();
     if (!canReadUpTo(total)) {
         ::close(fd);
-        ::unlink(target.c_str());
-        return false;
+        return fail(EIO, true);
     }
     while (written < total) {
         ssize_t n = ::write(fd, source + written, total - written);
         if (n <= 0) {
+            int code = n < 0 ? errno : EIO;
             ::close(fd);
-            ::unlink(target.c_str());
-            return false;
+            return fail(code, true);
         }
         written += static_cast<size_t>(n);
     }
     if (atomically && ::fsync(fd) != 0) {
+        int code = errno;
         ::close(fd);
-        ::unlink(target.c_str());
-        return false;
+        return fail(code, true);
     }
-    if (::close(fd) != 0) {
-        if (atomically) ::unlink(target.c_str());
-        return false;
-    }
-    if (atomically && ::rename(target.c_str(), host.c_str()) != 0) {
-        ::unlink(target.c_str());
-        return false;
-    }
+    if (::close(fd) != 0) return fail(errno, atomically);
+    if (atomically && ::rename(target.c_str(), host.c_str()) != 0) return fail(errno, true);
     return true;
 }
 

@@ -42,7 +42,8 @@ public:
     // bytes in memory (up to their length).
     bool canReadUpTo(size_t end) const;
     // Writes to a device path; atomically means through a temporary file and a rename.
-    bool writeToFile(const std::string& devicePath, bool atomically) const;
+    // On failure the error (when asked for) says why.
+    bool writeToFile(const std::string& devicePath, bool atomically, std::shared_ptr<NSError>* error = nullptr) const;
     // Two lower-case hexadecimal digits per byte.
     std::string hexadecimalString() const;
 

@@ -43,9 +43,9 @@ template <class Encode> std::shared_ptr<NSData> reencode(const std::shared_ptr<U
 }
 }  // namespace
 
-std::shared_ptr<UIImage> UIImage::imageWithCGImage(const std::shared_ptr<::CGImage>& bitmap) {
-    if (!bitmap) return nullptr;
-    auto image = std::make_shared<UIImage>(nullptr, CGSizeMake(bitmap->width(), bitmap->height()), 1, "");
+std::shared_ptr<UIImage> UIImage::imageWithCGImage(const std::shared_ptr<::CGImage>& bitmap, double scale) {
+    if (!bitmap || !(scale > 0)) return nullptr;
+    auto image = std::make_shared<UIImage>(nullptr, CGSizeMake(bitmap->width(), bitmap->height()), scale, "");
     image->bitmap_ = bitmap;
     return image;
 }
@@ -81,6 +81,9 @@ std::shared_ptr<NSData> UIImageJPEGRepresentation(const std::shared_ptr<UIImage>
 }
 
 std::shared_ptr<NSData> UIImagePNGRepresentation(const std::shared_ptr<UIImage>& image) {
+    // Pixels without bytes (drawn or picked) go through cairo's PNG writer.
+    if (image && !image->data())
+        if (auto bitmap = image->CGImage()) return bitmap->PNGData();
     return reencode(image, [](std::vector<uint8_t>* out, int w, int h, int channels, unsigned char* pixels) {
         return stbi_write_png_to_func(append, out, w, h, channels, pixels, w * channels) != 0;
     });

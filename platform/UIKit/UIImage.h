@@ -1,5 +1,5 @@
 #pragma once
-// Images: from a file, from data, by name in a bundle, or from decoded pixels. The bytes are
+// Images: from a file, from data, by name in a bundle, or from decoded or drawn pixels. The bytes are
 // kept as they came; the size is read from them. JPEG and PNG representations re-encode the
 // pixels.
 #include <string>
@@ -17,8 +17,9 @@ public:
     static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& devicePath);
     // A PNG of the main bundle by name ("Icon" or "Icon.png"), with "@2x" variants.
     static std::shared_ptr<UIImage> imageNamed(const std::string& name);
-    // An image of decoded pixels, at scale 1; nil for a nil bitmap.
-    static std::shared_ptr<UIImage> imageWithCGImage(const std::shared_ptr<::CGImage>& image);
+    // An image of decoded pixels at a scale (its size is the pixels divided by the scale); nil
+    // for a nil bitmap or a scale that is not positive.
+    static std::shared_ptr<UIImage> imageWithCGImage(const std::shared_ptr<::CGImage>& image, double scale = 1);
 
     CGSize size() const { return size_; }    // in points
     double scale() const { return scale_; }

@@ -278,6 +278,13 @@ CGRect UITableView::rectForRowAtIndexPath(const std::shared_ptr<NSIndexPath>& in
     return CGRectMake(0, s.rowY[r], frame().size.width, s.rowHeight[r]);
 }
 
+CGRect UITableView::rectForHeaderInSection(long section) {
+    ensureLoaded();
+    if (section < 0 || section >= static_cast<long>(sections_.size())) return CGRectZero;
+    const Section& s = sections_[static_cast<size_t>(section)];
+    return CGRectMake(0, s.headerY, frame().size.width, s.headerHeight);
+}
+
 void UITableView::scrollToRowAtIndexPathAtScrollPositionAnimated(const std::shared_ptr<NSIndexPath>& indexPath,
                                                                  UITableViewScrollPosition position, bool animated) {
     if (!indexPath) return;

@@ -83,6 +83,8 @@ public:
     IndexPathList indexPathsForVisibleRows();
     std::shared_ptr<NSIndexPath> indexPathForCell(const UITableViewCell* cell);
     CGRect rectForRowAtIndexPath(const std::shared_ptr<NSIndexPath>& indexPath);
+    // The header of a section in the table's content (zero for a section that does not exist).
+    CGRect rectForHeaderInSection(long section);
     void scrollToRowAtIndexPathAtScrollPositionAnimated(const std::shared_ptr<NSIndexPath>& indexPath,
                                                         UITableViewScrollPosition position, bool animated);
 

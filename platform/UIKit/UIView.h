@@ -33,8 +33,9 @@ enum UIViewContentMode : long {
 
 class UIView : public UIResponder {
 public:
-    UIView() = default;
-    explicit UIView(CGRect frame) : frame_(frame) {}
+    UIView() { layer_->view_ = this; }
+    explicit UIView(CGRect frame) : frame_(frame) { layer_->view_ = this; }
+    ~UIView() override { layer_->view_ = nullptr; }
     static std::shared_ptr<UIView> make(CGRect frame = CGRectZero) { return std::make_shared<UIView>(frame); }
 
     CGRect frame() const { return frame_; }

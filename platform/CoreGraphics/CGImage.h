@@ -1,11 +1,14 @@
 #pragma once
 // A bitmap image: decoded pixels, 8 bits per component, 1 to 4 components a pixel, rows
-// without padding.
+// without padding. Drawing code takes it to and from cairo's image surfaces.
+#include <cairo.h>
+
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "NSObject.h"
+#include "NSData.h"
 
 class CGImage : public NSObject {
 public:
@@ -27,6 +30,15 @@ public:
     int height() const { return height_; }
     int components() const { return components_; }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // The pixel at a place as red, green, blue and alpha (0 to 255); transparent outside.
+    std::array<uint8_t, 4> pixelAt(size_t x, size_t y) const;
+
+    // The pixels of a cairo image surface (RGBA); nil for a surface that is not one.
+    static std::shared_ptr<CGImage> fromCairoSurface(cairo_surface_t* surface);
+    // A new cairo image surface of the pixels (the caller destroys it).
+    cairo_surface_t* createCairoSurface() const;
+    // The image as a PNG file, written by cairo; nil when it cannot be written.
+    std::shared_ptr<NSData> PNGData() const;
 
     std::string className() const override { return "CGImage"; }
 
