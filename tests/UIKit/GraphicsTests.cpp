@@ -67,11 +67,15 @@ TEST(Graphics, AContextHasSizeTimesScalePixels) {
         EXPECT_DOUBLE_EQ(image->size().width, static_cast<double>(c.width) / c.scale);
     }
     EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr);
-    // A size of no pixels gives a context that draws nothing and makes no image.
-    UIGraphicsBeginImageContext(CGSizeMake(0, 40));
+    // A size of no pixels, or of more than a bitmap holds, gives a context that draws nothing
+    // and makes no image.
+    for (CGSize size : {CGSizeMake(0, 40), CGSizeMake(1e300, 10), CGSizeMake(-5, 10), CGSizeMake(NAN, 10)}) {
+        UIGraphicsBeginImageContext(size);
+        EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr);
+        EXPECT_EQ(UIGraphicsGetImageFromCurrentImageContext(), nullptr);
+        UIGraphicsEndImageContext();
+    }
     EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr);
-    EXPECT_EQ(UIGraphicsGetImageFromCurrentImageContext(), nullptr);
-    UIGraphicsEndImageContext();
 }
 
 TEST(Graphics, ContextsStackPerThread) {
