@@ -36,7 +36,10 @@ std::shared_ptr<NSManagedObjectModel> TrovixDataModel::make() {
     auto audioApp = NSEntityDescription::make("AudioApp", "AudioApp", factory<AudioApp>(), "TrovixApp");
 
     auto genericFile = NSEntityDescription::make("GenericTrovixFile", "GenericTrovixFile", factory<GenericTrovixFile>(), "", true);
-    genericFile->addAttribute(A::make("fileName", NSAttributeType::String));
+    // Indexed: the queue looks files up by name.
+    auto fileName = A::make("fileName", NSAttributeType::String);
+    fileName->setIndexed(true);
+    genericFile->addAttribute(fileName);
 
     auto trovixFile = NSEntityDescription::make("TrovixFile", "TrovixFile", factory<TrovixFile>(), "GenericTrovixFile", true);
     trovixFile->addAttribute(A::make("fileRelativePath", NSAttributeType::String));

@@ -1,20 +1,35 @@
 #pragma once
-// The Queue tab: every queued file, one section per queue type. The screen owns what all queue
-// work shares: the serial queue "queueProcessing" (aimed at the high-priority global queue),
-// the background Core Data helper used only on it, and the queueIsProcessing flag. Its tab's
-// badge shows how many files are queued.
+// The Queue tab: every queued file, one section per queue type (0 song, 1 ringtone, 2 alert
+// tone, 3 podcast, 4 audiobook). The screen owns what all queue work shares: the serial queue
+// "queueProcessing" (aimed at the high-priority global queue), the background Core Data helper
+// used only on it, and the queueIsProcessing flag. Its tab's badge shows how many files are
+// queued.
+//
+// The main thread never waits on the queue: it hands the queue object ids and the queue posts
+// its results back to the main queue.
+#include <atomic>
+#include <map>
 #include <memory>
+#include <set>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ContentTableViewController.h"
 #include "DispatchQueue.h"
 #include "GremlinListener.h"
 #include "NSArray.h"
+#include "NSURL.h"
 
-class NSURL;
+class ID3Tag;
+class NSManagedObjectContext;
+class NSManagedObjectID;
 class QueuedAudioFile;
 class SSDownloadMetadata;
+
+// Posted on the main queue, with the queue screen as object, once queueIsProcessing has gone
+// back to NO after a batch or a run.
+inline const char* const QueueProcessingDidEndNotification = "QueueProcessingDidEndNotification";
 
 class QueueTableViewController : public ContentTableViewController, public GremlinListener {
 public:
@@ -22,26 +37,33 @@ public:
     // Queues the making of the background helper: a copy of the list helper, sections by
     // "QueueType"; then the badge.
     virtual void initCoreDataHelperBackground();
+    // On the queue: saves the background context (a failure or an exception is logged), then
+    // the badge.
+    virtual void saveDataBackground();
     // Sets the tab's badge from the number of queued files (none below 1). The count is read on
     // the queue; the badge is set on the main queue. Without force the badge changes only for a
     // count up to 10 or a multiple of 10.
     virtual void setTabbarBadge(bool force);
 
-    // What the file lists hand over: AudioFile records or file URLs, a queue type 0-4, and the
-    // calling list, whose load screen and this screen's are up. Until the add batch is built,
-    // the batch is logged and both load screens come down on the main queue.
-    virtual void addAudioFilesToQueueCallBack(std::shared_ptr<NSArray> items, int queueType,
-                                              std::shared_ptr<ContentTableViewController> callBack);
-    // Removes the rows selected in multiple selection (the Action sheet's "Remove selected").
+    // The "Import" button's action: every queued file prepared and handed to one importer on
+    // the queue, its row deleted once the importer took it, then the completion alert.
+    virtual void processQueueItems();
+    // The import run, on the queue (+Import.cpp).
+    void runImportOnQueue(const std::string& startText);
+    // Removes the rows selected in multiple selection, on the queue, with progress on the load
+    // screen; records gone meanwhile are skipped.
     virtual void removeSelectedTrovixFilesFromQueue();
 
-    bool queueIsProcessing() const { return queueIsProcessing_; }
-    // Back to NO, it uncovers (on the main queue) the file lists covered while it was on.
-    void setQueueIsProcessing(bool processing);
-    std::shared_ptr<CoreDataHelper> coreDataHelperBackground() const { return coreDataHelperBackground_; }
-    void setCoreDataHelperBackground(std::shared_ptr<CoreDataHelper> helper) { coreDataHelperBackground_ = std::move(helper); }
-    std::shared_ptr<DispatchQueue> queueProcessing() const { return queueProcessing_; }
-    void setQueueProcessing(std::shared_ptr<DispatchQueue> queue) { queueProcessing_ = std::move(queue); }
+    // Adds a batch of files to the queue under one queue type and returns at once. The items
+    // are AudioFile records of the calling list's context (a list of the exact class
+    // ContentTableViewController, whose getURLFromTrovixFile places them) or file URLs (any
+    // other list). Progress, the stops and the summary show on the load screens of this screen
+    // and of the calling list, which the caller has put up.
+    virtual void addAudioFilesToQueueCallBack(std::shared_ptr<NSArray> items, int queueType,
+                                              std::shared_ptr<ContentTableViewController> callBack);
+
+    // The system's no-artwork picture (its name changed with iOS 6).
+    static std::string pathForNoArtPlaceholder();
 
     // ---- artwork files and preparation for import (+Artwork.cpp, +Prepare.cpp)
 
@@ -67,12 +89,51 @@ public:
     virtual bool convertAudioToFileTrim(const std::shared_ptr<NSURL>& source, const std::shared_ptr<NSURL>& destination, bool trim);
     static constexpr double kConversionWaitMinimum = 60.0;
 
+    // The base view, without its pull to refresh: the queue is not refreshed by a pull.
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    std::string getHeaderText() override;
+    // The queued file at a row; nil when the row is gone.
+    std::shared_ptr<NSURL> getURLFromIndexPath(const std::shared_ptr<NSIndexPath>& indexPath) override;
+    // A single tap plays the row's file (nothing when the row is gone meanwhile).
+    void singleTap() override;
+    // A double tap opens the item editor for the row's record, made ready on the queue; a
+    // second double tap meanwhile opens nothing.
+    void doubleTap() override;
+    // A double tap opens the item editor.
+    virtual bool canEditItem() { return true; }
+
+    // The section of a queue type is titled with its name; a type the queue does not know is
+    // titled with its number.
+    std::string tableViewTitleForHeaderInSection(UITableView* tableView, long section) override;
+    std::optional<std::vector<std::string>> sectionIndexTitlesForTableView(UITableView*) override { return std::nullopt; }
+    // The base cell (name, title, duration) from the screen's own record at once; the
+    // thumbnail is asked for on the queue by the record's id and put on the cell that shows the
+    // record when it comes.
+    std::shared_ptr<UITableViewCell> tableViewCellForRowAtIndexPath(UITableView* tableView,
+                                                                    const std::shared_ptr<NSIndexPath>& indexPath) override;
+    // A swipe deletes the row's record on the queue, by its id.
+    void tableViewCommitEditingStyleForRowAtIndexPath(UITableView* tableView, UITableViewCellEditingStyle style,
+                                                      const std::shared_ptr<NSIndexPath>& indexPath) override;
+
+    // YES while an add batch or an import run is under way; set and cleared on the queue, read
+    // from any thread. Back to NO, it uncovers (on the main queue) the file lists covered while
+    // it was on, and posts QueueProcessingDidEndNotification.
+    bool queueIsProcessing() const { return queueIsProcessing_.load(); }
+    void setQueueIsProcessing(bool processing);
+    std::shared_ptr<CoreDataHelper> coreDataHelperBackground() const { return coreDataHelperBackground_; }
+    void setCoreDataHelperBackground(std::shared_ptr<CoreDataHelper> helper) { coreDataHelperBackground_ = std::move(helper); }
+    std::shared_ptr<DispatchQueue> queueProcessing() const { return queueProcessing_; }
+    void setQueueProcessing(std::shared_ptr<DispatchQueue> queue) { queueProcessing_ = std::move(queue); }
+    // Numbers of the buttons the last completion alert left out (1 Settings, 2 Music).
+    std::shared_ptr<NSArray> actionAfterImportMissingButtons() const { return actionAfterImportMissingButtons_; }
+    void setActionAfterImportMissingButtons(std::shared_ptr<NSArray> buttons) {
+        actionAfterImportMissingButtons_ = std::move(buttons);
+    }
+
     std::string className() const override { return "QueueTableViewController"; }
 
     // ---- The import run, the importers and the completion report (+Import.cpp) ----
-    // The "Import" button's action: every queued file prepared and handed to one importer on
-    // the queue, its row deleted once the importer took it, then the completion alert.
-    virtual void processQueueItems();
     // The completion alert (tag 2) of a run's counts.
     virtual void displayAlertProcessingCompleteWithCountsAndAndAndAndAndAnd(int songs, int ringtones, int alertTones,
                                                                             int podcasts, int audiobooks, int problems,
@@ -96,19 +157,44 @@ public:
     void gremlinImportWasSuccessful(const std::shared_ptr<GremlinImport>& import) override;
     void gremlinImportDidFailWithError(const std::shared_ptr<GremlinImport>& import,
                                        const std::shared_ptr<NSError>& error) override;
-    // Numbers of the buttons the last completion alert left out (1 Settings, 2 Music).
-    std::shared_ptr<NSArray> actionAfterImportMissingButtons() const { return actionAfterImportMissingButtons_; }
+
+    // An item of an add batch, as the main thread hands it to the queue: a catalogued file by
+    // its id and the name it had, or a file URL.
+    struct QueueItem {
+        std::shared_ptr<NSManagedObjectID> fileID;
+        std::string fileName;
+        std::shared_ptr<NSURL> url;
+    };
+
+protected:
+    const MethodTable* methodTable() const override;
+
+    // Steps of an add batch that tests reach through a subclass: the file of an item, and the
+    // tags read from a file given by URL (a new ID3Tag of the background context, or nil).
+    virtual std::shared_ptr<NSURL> urlOfQueueItem(const QueueItem& item, const std::shared_ptr<NSManagedObject>& record,
+                                                  const std::shared_ptr<ContentTableViewController>& callBack);
+    virtual std::shared_ptr<ID3Tag> readTagOfFileAtURL(const std::shared_ptr<NSURL>& url);
+
+    // The index path's record of the screen's list; nil when the row is gone.
+    std::shared_ptr<NSManagedObject> listRecordAtIndexPath(const std::shared_ptr<NSIndexPath>& indexPath);
 
 private:
+    struct AddBatch;
     bool onQueue() const;
     void setTabbarBadgeOnQueue(bool force);
-    // The import run, on the queue (+Import.cpp).
-    void runImportOnQueue(const std::string& startText);
+    void runAddBatch(const std::vector<QueueItem>& items, int queueType, const std::shared_ptr<ContentTableViewController>& callBack);
+    void removeRecordsOnQueue(const std::vector<std::shared_ptr<NSManagedObjectID>>& ids, const std::string& text);
+    void requestThumbnail(const std::shared_ptr<NSManagedObjectID>& objectID);
+    std::optional<std::string> thumbnailPathOnQueue(const std::shared_ptr<NSManagedObjectID>& objectID);
+    void showThumbnail(const std::shared_ptr<NSManagedObjectID>& objectID, const std::optional<std::string>& path);
 
-    bool queueIsProcessing_ = false;
+    std::atomic<bool> queueIsProcessing_{false};
     std::shared_ptr<CoreDataHelper> coreDataHelperBackground_;
     std::shared_ptr<DispatchQueue> queueProcessing_;
-
-    // The import run's report (+Import.cpp).
     std::shared_ptr<NSArray> actionAfterImportMissingButtons_;
+    // Main thread: the records whose thumbnail is asked for, and the last path each got (by
+    // the id's URI).
+    std::set<std::string> thumbnailsPending_;
+    bool editorOpening_ = false;
+    std::map<std::string, std::optional<std::string>> thumbnailPaths_;
 };

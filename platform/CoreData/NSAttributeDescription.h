@@ -1,6 +1,6 @@
 #pragma once
-// One attribute of an entity: its name, stored type, whether it may be absent, and the value a
-// new record starts with (nil: none).
+// One attribute of an entity: its name, stored type, whether it may be absent, the value a
+// new record starts with (nil: none), and whether the store keeps an index of it.
 #include <string>
 
 #include "NSObject.h"
@@ -20,6 +20,8 @@ public:
     NSAttributeType attributeType() const { return type_; }
     const id& defaultValue() const { return defaultValue_; }
     bool isOptional() const { return optional_; }
+    bool isIndexed() const { return indexed_; }
+    void setIndexed(bool indexed) { indexed_ = indexed; }
     bool isInteger() const {
         return type_ == NSAttributeType::Integer16 || type_ == NSAttributeType::Integer32 || type_ == NSAttributeType::Integer64 ||
                type_ == NSAttributeType::Boolean;
@@ -32,4 +34,5 @@ private:
     NSAttributeType type_;
     id defaultValue_;
     bool optional_;
+    bool indexed_ = false;
 };

@@ -34,6 +34,10 @@ public:
     size_t fetchLimit() const { return limit_; }   // 0: no limit
     void setIncludesSubentities(bool include) { subentities_ = include; }
     bool includesSubentities() const { return subentities_; }
+    // NO: only what the store holds matches, as it was last saved; the context's unsaved
+    // inserts, changes and deletions are not looked at.
+    void setIncludesPendingChanges(bool include) { pendingChanges_ = include; }
+    bool includesPendingChanges() const { return pendingChanges_; }
 
     std::string className() const override { return "NSFetchRequest"; }
     std::string description() const override;
@@ -46,4 +50,5 @@ private:
     size_t batchSize_ = 0;
     size_t limit_ = 0;
     bool subentities_ = true;
+    bool pendingChanges_ = true;
 };

@@ -554,8 +554,11 @@ bool State::enumerate(const std::shared_ptr<NSFetchRequest>& request,
         if (request->predicate() && !request->predicate()->evaluateWithObject(o)) return;
         own.push_back(o);
     };
-    inserted.forEach(consider);
-    updated.forEach(consider);
+    bool pending = request->includesPendingChanges();
+    if (pending) {
+        inserted.forEach(consider);
+        updated.forEach(consider);
+    }
     std::stable_sort(own.begin(), own.end(), precedes);
 
     size_t limit = request->fetchLimit();
@@ -571,6 +574,7 @@ bool State::enumerate(const std::shared_ptr<NSFetchRequest>& request,
         ++given;
     };
     auto changedHere = [&](const NSEntityDescription* e, long long pk) {
+        if (!pending) return false;
         auto o = registered(e, pk);
         return o && (o->flags_ & (NSManagedObject::kUpdated | NSManagedObject::kDeleted | NSManagedObject::kDetached));
     };
@@ -643,7 +647,7 @@ size_t NSManagedObjectContext::countForFetchRequest(const std::shared_ptr<NSFetc
     state_->inserted.forEach(check);
     state_->updated.forEach(check);
     state_->deleted.forEach(check);
-    if (!pending && state_->deletesToProcess.empty()) {
+    if (!request->includesPendingChanges() || (!pending && state_->deletesToProcess.empty())) {
         long long count = 0;
         if (!state_->requireStore().count(entity, request->includesSubentities(), request->predicate(), &count, error)) return 0;
         return static_cast<size_t>(count);

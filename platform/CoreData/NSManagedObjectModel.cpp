@@ -184,7 +184,7 @@ void NSManagedObjectModel::setEntities(std::vector<std::shared_ptr<NSEntityDescr
     std::string layout;
     for (auto& e : entities_) {
         layout += e->name() + "<" + e->superName_ + ">" + (e->abstract_ ? "a" : "") + "{";
-        for (auto& a : e->attributes_) layout += a->name() + ":" + typeName(a->attributeType()) + ";";
+        for (auto& a : e->attributes_) layout += a->name() + ":" + typeName(a->attributeType()) + (a->isIndexed() ? "+i" : "") + ";";
         for (auto& r : e->relationships_)
             layout += r->name() + (r->isToMany() ? "->>" : "->") + r->destinationEntityName() + "/" + r->inverseName() + ";";
         layout += "}";

@@ -411,6 +411,12 @@ bool SQLiteStore::setUp(bool migrate, std::shared_ptr<NSError>* error) {
                 }
             }
             for (auto& c : table->columns) {
+                if (c.entityColumn || !c.property->attribute || !c.property->attribute->isIndexed()) continue;
+                std::string sql = "CREATE INDEX IF NOT EXISTS " + quoted(table->name + "_" + c.name + "_INDEX") + " ON " +
+                                  quoted(table->name) + " (" + quoted(c.name) + ")";
+                if (int rc = w.exec(sql); rc != SQLITE_OK) return fail(rc, "creating an index");
+            }
+            for (auto& c : table->columns) {
                 if (c.entityColumn || !c.property->isToOne()) continue;
                 NSRelationshipDescription* inverse = c.property->relationship->inverseRelationship();
                 if (!inverse || !inverse->isToMany()) continue;

@@ -1,5 +1,6 @@
 #include "NSRunLoop.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -80,6 +81,27 @@ void NSRunLoop::cancelPerforms(NSObject* target, const std::string* selector, NS
     }
 }
 
+namespace {
+std::atomic<long long> longestMainBlock{0};
+}
+
+long long NSRunLoop::longestMainBlockMicroseconds() { return longestMainBlock.load(); }
+
+void NSRunLoop::resetLongestMainBlock() { longestMainBlock.store(0); }
+
+void NSRunLoop::runTimed(const std::function<void()>& block) {
+    if (this != main().get()) {
+        block();
+        return;
+    }
+    auto start = std::chrono::steady_clock::now();
+    block();
+    long long took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    long long seen = longestMainBlock.load();
+    while (took > seen && !longestMainBlock.compare_exchange_weak(seen, took)) {
+    }
+}
+
 double NSRunLoop::nextTimerTime() {
     std::lock_guard<std::mutex> lock(mutex_);
     return timers_.empty() ? std::numeric_limits<double>::infinity() : timers_.begin()->first.first;
@@ -98,7 +120,7 @@ bool NSRunLoop::runDue() {
         }
         {
             WorkTracker::Holding holding;
-            block();
+            runTimed(block);
         }
         WorkTracker::end();
         ran = true;
@@ -121,7 +143,7 @@ bool NSRunLoop::runDue() {
             block = std::move(it->second.block);
             timers_.erase(it);
         }
-        block();
+        runTimed(block);
         ran = true;
         // Blocks posted by a timer run before the next timer, as on the platform.
         std::lock_guard<std::mutex> lock(mutex_);

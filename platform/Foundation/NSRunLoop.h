@@ -41,6 +41,11 @@ public:
     void advanceClock(double seconds, double realTimeout = 60);
     double nextTimerTime();   // infinity when there is none
 
+    // The longest block or timer the main loop ran since the last reset, in microseconds of
+    // real time (for benchmarks and tests).
+    static long long longestMainBlockMicroseconds();
+    static void resetLongestMainBlock();
+
     std::string className() const override { return "NSRunLoop"; }
 
 private:
@@ -52,6 +57,7 @@ private:
         id argument;
     };
     bool runDue();
+    void runTimed(const std::function<void()>& block);
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> posted_;

@@ -51,6 +51,35 @@ TEST_F(ContextTests, FetchSeesUnsavedInsertsChangesAndDeletes) {
     EXPECT_EQ(names(fetch(other, "Owner", nullptr, {by("name")})), (std::vector<std::string>{"A", "B", "C"}));
 }
 
+TEST_F(ContextTests, FetchWithoutPendingChangesSeesTheStoreAsSaved) {
+    auto context = contextOn(openStore());
+    insertOwner(context, "A");
+    auto b = insertOwner(context, "B");
+    auto c = insertOwner(context, "C");
+    ASSERT_TRUE(context->save(nullptr));
+    insertOwner(context, "D");
+    context->deleteObject(b);
+    c->setValueForKey(NSStr("Cc"), "name");
+    auto storeOnly = [&](std::shared_ptr<NSPredicate> predicate) {
+        auto request = NSFetchRequest::fetchRequestWithEntityName("Owner");
+        request->setPredicate(std::move(predicate));
+        request->setSortDescriptors({by("name")});
+        request->setIncludesPendingChanges(false);
+        return request;
+    };
+    // The store's three records, as saved: no unsaved insert, the deleted one still there,
+    // the changed one matched by its saved value.
+    EXPECT_EQ(context->executeFetchRequest(storeOnly(nullptr), nullptr).size(), 3u);
+    EXPECT_EQ(context->countForFetchRequest(storeOnly(nullptr), nullptr), 3u);
+    EXPECT_TRUE(context->executeFetchRequest(storeOnly(NSPredicate::predicateWithFormat("name == %@", "D")), nullptr).empty());
+    auto deleted = context->executeFetchRequest(storeOnly(NSPredicate::predicateWithFormat("name == %@", "B")), nullptr);
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_TRUE(deleted[0]->isDeleted());
+    EXPECT_EQ(context->executeFetchRequest(storeOnly(NSPredicate::predicateWithFormat("name == %@", "C")), nullptr).size(), 1u);
+    // The default still sees the unsaved work.
+    EXPECT_EQ(names(fetch(context, "Owner", nullptr, {by("name")})), (std::vector<std::string>{"A", "Cc", "D"}));
+}
+
 TEST_F(ContextTests, SubentitiesAreIncludedUnlessExcluded) {
     auto context = contextOn(openStore());
     insertOwner(context, "plain");

@@ -9,7 +9,8 @@
 #include "Foundation.h"
 #include "TestDevice.h"
 
-inline std::shared_ptr<NSManagedObjectModel> makeTestModel(bool withExtraColumn = false, bool rankAsText = false) {
+inline std::shared_ptr<NSManagedObjectModel> makeTestModel(bool withExtraColumn = false, bool rankAsText = false,
+                                                           bool titleIndexed = false) {
     using A = NSAttributeDescription;
     using R = NSRelationshipDescription;
     auto plain = [] { return std::make_shared<NSManagedObject>(); };
@@ -22,7 +23,9 @@ inline std::shared_ptr<NSManagedObjectModel> makeTestModel(bool withExtraColumn 
     auto special = NSEntityDescription::make("SpecialOwner", "SpecialOwner", plain, "Owner");
     special->addAttribute(A::make("level", NSAttributeType::Integer32));
     auto item = NSEntityDescription::make("Item", "Item", plain);
-    item->addAttribute(A::make("title", NSAttributeType::String));
+    auto title = A::make("title", NSAttributeType::String);
+    title->setIndexed(titleIndexed);
+    item->addAttribute(title);
     item->addAttribute(A::make("rank", rankAsText ? NSAttributeType::String : NSAttributeType::Integer32));
     item->addRelationship(R::make("owner", "Owner", "items", false, NSDeleteRule::Nullify));
     item->addRelationship(R::make("tag", "Tag", "item", false, NSDeleteRule::Cascade));

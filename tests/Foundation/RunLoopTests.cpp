@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -288,4 +289,40 @@ TEST(Semaphore, AWorkerWaitsUntilTheTestMovesTheClock) {
     NSRunLoop::main()->advanceClock(3.0);
     EXPECT_NE(result, -1);
     EXPECT_NE(result, 0);
+}
+
+TEST(RunLoop, LongestBlockProbeKeepsTheLongestMainLoopBlockOrTimerUntilReset) {
+    auto loop = NSRunLoop::main();
+    loop->runUntilIdle();
+    NSRunLoop::resetLongestMainBlock();
+    EXPECT_EQ(NSRunLoop::longestMainBlockMicroseconds(), 0);
+    auto sleepMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    struct Case {
+        const char* what;
+        std::function<void()> schedule;
+    };
+    for (const auto& c : {Case{"posted block", [&] { loop->post([&] { sleepMs(30); }); }},
+                          Case{"timer", [&] { loop->addTimer(0.5, [&] { sleepMs(30); }); }},
+                          Case{"main-queue block", [&] { DispatchQueue::main()->async([&] { sleepMs(30); }); }}}) {
+        SCOPED_TRACE(c.what);
+        NSRunLoop::resetLongestMainBlock();
+        c.schedule();
+        loop->post([] {});
+        loop->advanceClock(1.0);
+        EXPECT_GE(NSRunLoop::longestMainBlockMicroseconds(), 30000);
+    }
+    // A short block does not lower what was kept; a reset does.
+    loop->post([] {});
+    loop->runUntilIdle();
+    EXPECT_GE(NSRunLoop::longestMainBlockMicroseconds(), 30000);
+    NSRunLoop::resetLongestMainBlock();
+    loop->post([] {});
+    loop->runUntilIdle();
+    EXPECT_LT(NSRunLoop::longestMainBlockMicroseconds(), 30000);
+    // Work on another queue is not the main loop's.
+    NSRunLoop::resetLongestMainBlock();
+    auto worker = DispatchQueue::createSerial("probe.worker");
+    worker->async([&] { sleepMs(30); });
+    loop->runUntilIdle();
+    EXPECT_LT(NSRunLoop::longestMainBlockMicroseconds(), 30000);
 }
