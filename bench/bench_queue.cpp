@@ -119,15 +119,8 @@ int main() {
     // The queue screen as start-up makes it, on screen in its tab, and the app's file list.
     auto queue = std::make_shared<QueueTableViewController>();
     queue->initWithStyle(UITableViewStyleGrouped);
-    auto helper = shared->copy();
-    queue->setCoreDataHelper(helper);
-    helper->setFetchedResultsControllerDelegate(queue);
-    helper->setEntityName("QueuedAudioFile");
-    helper->setSortKeyNamesAndSorters({{"id3tag.album", "localizedCaseInsensitiveCompare:"},
-                                       {"id3tag.trackNumber", "compare:"},
-                                       {"fileName", "localizedCaseInsensitiveCompare:"}});
-    helper->setSectionNameKeyPath("QueueType");
-    queue->initCoreDataHelperBackground();
+    queue->setUpListHelperFrom(shared);
+    auto helper = queue->coreDataHelper();
     auto list = std::make_shared<ContentTableViewController>();
     list->initWithTrovixApp(catalogue.app);
     auto window = UIWindow::make(UIScreen::mainScreen()->bounds());

@@ -56,6 +56,19 @@ void QueueTableViewController::initWithStyle(UITableViewStyle style) {
         NSManagedObjectContextDidSaveNotification);
 }
 
+void QueueTableViewController::setUpListHelperFrom(const std::shared_ptr<CoreDataHelper>& shared) {
+    auto helper = shared->copy();
+    setCoreDataHelper(helper);
+    helper->setFetchedResultsControllerDelegate(self<QueueTableViewController>());
+    helper->setEntityName("QueuedAudioFile");
+    helper->setSortKeyNamesAndSorters({{"id3tag.album", "localizedCaseInsensitiveCompare:"},
+                                       {"id3tag.trackNumber", "compare:"},
+                                       {"fileName", "localizedCaseInsensitiveCompare:"}});
+    helper->setSectionNameKeyPath("QueueType");
+    helper->setPredicate(nullptr);
+    initCoreDataHelperBackground();
+}
+
 void QueueTableViewController::initCoreDataHelperBackground() {
     auto self = this->self<QueueTableViewController>();
     queueProcessing_->async([self] {

@@ -37,6 +37,10 @@ public:
     // Queues the making of the background helper: a copy of the list helper, sections by
     // "QueueType"; then the badge.
     virtual void initCoreDataHelperBackground();
+    // The list as start-up makes it: a copy of the shared helper over "QueuedAudioFile", sorted
+    // by album, track number and file name, sections by "QueueType", no predicate, this screen
+    // its delegate; then the background helper.
+    void setUpListHelperFrom(const std::shared_ptr<CoreDataHelper>& shared);
     // On the queue: saves the background context (a failure or an exception is logged), then
     // the badge.
     virtual void saveDataBackground();

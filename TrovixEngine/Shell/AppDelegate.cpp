@@ -135,16 +135,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(UIApplication*, const
 
     queue_ = std::make_shared<QueueTableViewController>();
     queue_->initWithStyle(UITableViewStyleGrouped);
-    auto queueHelper = cdh_->copy();
-    queue_->setCoreDataHelper(queueHelper);
-    queueHelper->setFetchedResultsControllerDelegate(queue_);
-    queueHelper->setEntityName("QueuedAudioFile");
-    queueHelper->setSortKeyNamesAndSorters({{"id3tag.album", "localizedCaseInsensitiveCompare:"},
-                                            {"id3tag.trackNumber", "compare:"},
-                                            {"fileName", "localizedCaseInsensitiveCompare:"}});
-    queueHelper->setSectionNameKeyPath("QueueType");
-    queueHelper->setPredicate(nullptr);
-    queue_->initCoreDataHelperBackground();
+    queue_->setUpListHelperFrom(cdh_);
 
     aboutView_ = std::make_shared<AboutViewController>();
     aboutView_->initWithStyleAndDisplayId(UITableViewStyleGrouped, 0);

@@ -75,15 +75,7 @@ public:
         cdh->managedObjectContext();
         queue = std::make_shared<RunQueue>();
         queue->initWithStyle(UITableViewStyleGrouped);
-        auto helper = cdh->copy();
-        queue->setCoreDataHelper(helper);
-        helper->setFetchedResultsControllerDelegate(queue);
-        helper->setEntityName("QueuedAudioFile");
-        helper->setSortKeyNamesAndSorters({{"id3tag.album", "localizedCaseInsensitiveCompare:"},
-                                           {"id3tag.trackNumber", "compare:"},
-                                           {"fileName", "localizedCaseInsensitiveCompare:"}});
-        helper->setSectionNameKeyPath("QueueType");
-        queue->initCoreDataHelperBackground();
+        queue->setUpListHelperFrom(cdh);
         window = UIWindow::make(UIScreen::mainScreen()->bounds());
         tabs = std::make_shared<UITabBarController>();
         tabs->init();

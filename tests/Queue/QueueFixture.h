@@ -72,15 +72,7 @@ protected:
         cdh->managedObjectContext();
         queue = std::make_shared<SeamQueue>();
         queue->initWithStyle(UITableViewStyleGrouped);
-        auto helper = cdh->copy();
-        queue->setCoreDataHelper(helper);
-        helper->setFetchedResultsControllerDelegate(queue);
-        helper->setEntityName("QueuedAudioFile");
-        helper->setSortKeyNamesAndSorters({{"id3tag.album", "localizedCaseInsensitiveCompare:"},
-                                           {"id3tag.trackNumber", "compare:"},
-                                           {"fileName", "localizedCaseInsensitiveCompare:"}});
-        helper->setSectionNameKeyPath("QueueType");
-        queue->initCoreDataHelperBackground();
+        queue->setUpListHelperFrom(cdh);
         list = std::make_shared<CallingList>();
         list->initWithTrovixApp(nullptr);
         folders = std::make_shared<CallingList>("FilesTableViewController");
