@@ -42,7 +42,7 @@ std::string contentTypeOf(const std::string& path) {
 }
 
 void collectFiles(const nlohmann::json& node, std::set<std::string>& out) {
-    static const std::set<std::string> keys = {"image", "selectedImage", "icon", "media"};
+    static const std::set<std::string> keys = {"image", "selectedImage", "icon", "media", "contentImage"};
     if (node.is_object()) {
         for (auto it = node.begin(); it != node.end(); ++it) {
             if (it.value().is_string() && keys.count(it.key())) {
@@ -62,7 +62,8 @@ const char* FrontEndServer::page() { return kPage; }
 
 bool FrontEndServer::commandAllowed(const std::string& line, std::string& why) {
     static const std::set<std::string> touches = {"tab", "tap", "double-tap", "long-press", "accessory", "delete", "scroll",
-                                                  "bar", "back", "pull", "alert", "sheet", "type", "player"};
+                                                  "bar", "back", "pull", "alert", "sheet", "type", "player",
+                                                  "set", "screenshot"};
     if (line.find_first_of("\r\n") != std::string::npos) {
         why = "one command per request";
         return false;

@@ -37,12 +37,13 @@ public:
     std::string address() const;   // http://127.0.0.1:PORT/?token=TOKEN
 
     // The device paths a screen's JSON names as files to show (keys "image", "selectedImage",
-    // "icon", "media"): the only files the server hands out.
+    // "icon", "media", "contentImage"): the only files the server hands out.
     static std::set<std::string> filesNamedBy(const std::string& screenJson);
     static bool tokenMatches(const std::string& given, const std::string& token);
     static std::string makeToken();
-    // Whether a person's touch may be this command line: the touch commands of the driver and
-    // the answers to alerts and sheets, one line, a press of at most kLongestPress seconds. The
+    // Whether a person's touch may be this command line: the touch commands of the driver (a
+    // row's control moved with `set` too), the answers to alerts and sheets and the developer's
+    // `screenshot`, one line, a press of at most kLongestPress seconds. The
     // commands that move the clock, wait, hand in URLs or end the app are refused (why says so).
     static bool commandAllowed(const std::string& line, std::string& why);
     static constexpr double kLongestPress = 5.0;

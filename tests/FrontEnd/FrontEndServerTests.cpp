@@ -123,8 +123,14 @@ TEST(FrontEndServer, OnlyTheFilesOnScreenAreServed) {
     device.write("/Applications/Icon.png", "png bytes");
     device.write("/var/mobile/Secret.plist", "secret");
     device.write("/var/mobile/Media/song.mp3", "mp3 bytes");
+    device.write("/var/mobile/Media/Artwork/cover.jpg", "jpeg bytes");
+    // Links resolve inside the device root, whatever they point at on the host.
+    device.link("/var/mobile/Media/Artwork/host.png", "/etc/passwd");
+    device.link("/var/mobile/Media/Artwork/up.png", "../../../../../../../../../../etc/passwd");
     Served served;
-    served.screen = R"({"tabs":{"items":[{"image":"/Applications/Icon.png"}]},"sections":[{"rows":[{"image":""}]}],)"
+    served.screen = R"({"tabs":{"items":[{"image":"/Applications/Icon.png"}]},"sections":[{"rows":[{"image":""},)"
+                    R"({"contentImage":"/var/mobile/Media/Artwork/cover.jpg"},{"contentImage":""},)"
+                    R"({"contentImage":"/var/mobile/Media/Artwork/host.png"},{"contentImage":"/var/mobile/Media/Artwork/up.png"}]}],)"
                     R"("playback":{"media":"/var/mobile/Media/song.mp3"},"text":"/var/mobile/Secret.plist",)"
                     R"("gone":{"image":"/var/mobile/gone.png"}})";
     struct Case {
@@ -140,6 +146,9 @@ TEST(FrontEndServer, OnlyTheFilesOnScreenAreServed) {
         {"Applications/Icon.png", 403, "", ""},
         {"", 403, "", ""},
         {"/var/mobile/gone.png", 404, "", ""},                // shown, but not there
+        {"/var/mobile/Media/Artwork/cover.jpg", 200, "jpeg bytes", "image/jpeg"},   // a row's content image
+        {"/var/mobile/Media/Artwork/host.png", 404, "", ""},  // /etc/passwd of the device, which has none
+        {"/var/mobile/Media/Artwork/up.png", 404, "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -151,7 +160,9 @@ TEST(FrontEndServer, OnlyTheFilesOnScreenAreServed) {
         }
     }
     EXPECT_EQ(FrontEndServer::filesNamedBy(served.screen),
-              (std::set<std::string>{"/Applications/Icon.png", "/var/mobile/Media/song.mp3", "/var/mobile/gone.png"}));
+              (std::set<std::string>{"/Applications/Icon.png", "/var/mobile/Media/song.mp3", "/var/mobile/gone.png",
+                                     "/var/mobile/Media/Artwork/cover.jpg", "/var/mobile/Media/Artwork/host.png",
+                                     "/var/mobile/Media/Artwork/up.png"}));
 }
 
 TEST(FrontEndServer, OnlyTouchesAreTakenAsCommands) {
@@ -166,7 +177,8 @@ TEST(FrontEndServer, OnlyTouchesAreTakenAsCommands) {
         {"sheet 0", true},         {"type 0 hello\\n", true},  {"long-press 0 1 9", false}, {"long-press 0 1 nan", false},
         {"wait 100", false},       {"idle", false},            {"quit", false},           {"resign", false},
         {"open-url file:///a", false}, {"show", false},        {"", false},               {"tap 0 1\ntap 0 2", false},
-        {"tap 0 1\r", false},     {"player done", true},
+        {"tap 0 1\r", false},     {"player done", true},      {"set 1 0 on", true},      {"set 0 2 60", true},
+        {"screenshot", true},      {"orientation 3", false},
     };
     for (const auto& c : cases) {
         std::string why;
