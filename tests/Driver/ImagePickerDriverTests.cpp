@@ -3,14 +3,14 @@
 // delegate without a cancel method of its own has the picker dismiss itself.
 #include <gtest/gtest.h>
 
-#include <stb/stb_image_write.h>
-
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "ClassRegistry.h"
 #include "DCIMPhotos.h"
 #include "Driver.h"
+#include "DriverOutput.h"
+#include "MediaFiles.h"
 #include "NSString.h"
 #include "TestDevice.h"
 #include "UIKit.h"
@@ -82,9 +82,8 @@ protected:
         PickingScreen::cancels = 0;
         PickingScreen::handlesCancel = true;
         device_.mkdirs("/var/mobile/Media/DCIM/100APPLE");
-        unsigned char pixel[3] = {200, 10, 10};
         for (const char* name : {"IMG_0002.JPG", "IMG_0001.JPG"})
-            stbi_write_jpg(device_.host(std::string("/var/mobile/Media/DCIM/100APPLE/") + name).c_str(), 1, 1, 3, pixel, 90);
+            MediaFiles::writePhoto(device_.host(std::string("/var/mobile/Media/DCIM/100APPLE/") + name));
         device_.write("/var/mobile/Media/DCIM/100APPLE/IMG_0003.PNG", "broken");
         ASSERT_TRUE(driver_.launch());
     }
@@ -92,10 +91,7 @@ protected:
         std::istringstream in(script);
         std::ostringstream out;
         driver_.run(in, out);
-        std::vector<json> result;
-        std::istringstream split(out.str());
-        for (std::string line; std::getline(split, line);) result.push_back(line.rfind("error", 0) == 0 ? json(line) : json::parse(line));
-        return result;
+        return DriverOutput::lines(out.str());
     }
 
     TestDevice device_;

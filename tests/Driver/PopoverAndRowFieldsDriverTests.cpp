@@ -4,13 +4,13 @@
 // image picker in a popover, which show reports as the modal with its rect and arrows.
 #include <gtest/gtest.h>
 
-#include <stb/stb_image_write.h>
-
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "ClassRegistry.h"
 #include "Driver.h"
+#include "DriverOutput.h"
+#include "MediaFiles.h"
 #include "TestDevice.h"
 #include "UIKit.h"
 
@@ -105,8 +105,7 @@ protected:
         FieldsScreen::picked.clear();
         FieldsScreen::dismissOnPick = true;
         device_.mkdirs("/var/mobile/Media/DCIM/100APPLE");
-        unsigned char pixel[3] = {200, 10, 10};
-        stbi_write_jpg(device_.host(FieldsScreen::photo).c_str(), 1, 1, 3, pixel, 90);
+        MediaFiles::writePhoto(device_.host(FieldsScreen::photo));
         ASSERT_TRUE(driver_.launch());
     }
     void TearDown() override {
@@ -117,10 +116,7 @@ protected:
         std::istringstream in(script);
         std::ostringstream out;
         driver_.run(in, out);
-        std::vector<json> result;
-        std::istringstream split(out.str());
-        for (std::string line; std::getline(split, line);) result.push_back(line.rfind("error", 0) == 0 ? json(line) : json::parse(line));
-        return result;
+        return DriverOutput::lines(out.str());
     }
 
     TestDevice device_;

@@ -5,17 +5,13 @@
 // by its bundle pass kept a later partial search from ever walking the app's data folder.)
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <thread>
 
 #include "ALApplicationList.h"
@@ -29,6 +25,7 @@
 #include "TestDevice.h"
 #include "TrovixApp.h"
 #include "TrovixFile.h"
+#include "VelmoraRun.h"
 
 namespace {
 
@@ -91,24 +88,6 @@ std::string storeHostPath(const TestDevice& device) {
     return device.host(DeviceApps::stored(helper->storeURL()->path()));
 }
 
-// velmora on the device with a driver script; its standard output goes to outPath.
-pid_t startVelmora(const TestDevice& device, const std::string& script, const std::string& outPath) {
-    std::string scriptPath = device.host("/tmp/drive.txt");
-    std::ofstream(scriptPath) << script;
-    pid_t child = ::fork();
-    if (child == 0) {
-        int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int null = ::open("/dev/null", O_WRONLY);
-        if (out < 0 || null < 0) ::_exit(126);
-        ::dup2(out, 1);
-        ::dup2(null, 2);
-        std::string root = device.root();
-        ::execl(VELMORA_EXECUTABLE, "velmora", "--device", root.c_str(), "--drive", scriptPath.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    return child;
-}
-
 // The stored completeness flag of an app's record: -1 without a record (or store), else 0 or 1.
 int storedCompleteness(const std::string& storePath, const std::string& identifier) {
     sqlite3* db = nullptr;
@@ -127,30 +106,19 @@ int storedCompleteness(const std::string& storePath, const std::string& identifi
     return complete;
 }
 
-// Waits until the store shows `identifier` with that completeness, then kills the child at once.
-// False when the child ended first or nothing came within a minute.
-bool killWhen(pid_t child, const std::string& storePath, const std::string& identifier, int completeness) {
+// Waits until the store shows `identifier` with that completeness, then kills the run at once.
+// False when the run ended first or nothing came within a minute.
+bool killWhen(VelmoraRun& run, const std::string& storePath, const std::string& identifier, int completeness) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < until) {
+    while (std::chrono::steady_clock::now() < until && !run.ended()) {
         if (storedCompleteness(storePath, identifier) == completeness) {
-            ::kill(child, SIGKILL);
-            int status = 0;
-            ::waitpid(child, &status, 0);
-            return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+            run.kill(SIGKILL);
+            return WIFSIGNALED(run.status()) && WTERMSIG(run.status()) == SIGKILL;
         }
-        int status = 0;
-        if (::waitpid(child, &status, WNOHANG) == child) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    run.kill(SIGKILL);
     return false;
-}
-
-int waitFor(pid_t child) {
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 Catalogue stored() {
@@ -170,13 +138,6 @@ Catalogue stored() {
         }
     }
     return out;
-}
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 }  // namespace
@@ -209,12 +170,11 @@ TEST(KilledSearch, APartialSearchAfterAKillCataloguesEveryFileOnce) {
         std::string victim = order[2];
         ASSERT_EQ(expected[victim].size(), static_cast<size_t>(c.victimBundleFiles + c.victimDataFiles));
         std::string store = storeHostPath(device);
-        std::string out = device.host("/tmp/velmora.out");
 
         // First start: the first-search prompt, OK, and the kill in the middle of the search.
-        pid_t first = startVelmora(device, "wait 2.1\nalert 1\nidle\nquit\n", out);
+        VelmoraRun first(device.root(), "wait 2.1\nalert 1\nidle\nquit\n");
         ASSERT_TRUE(killWhen(first, store, c.waitForAppBefore ? order[1] : victim, c.killAtCompleteness))
-            << "the search ended before it could be killed in the " << c.pass;
+            << "the search ended before it could be killed in the " << c.pass << "\n" << first.describe();
         Catalogue left = stored();
         if (c.waitForAppBefore) {
             EXPECT_EQ(left.count(victim), 0u);   // nothing of an interrupted pass is saved
@@ -225,9 +185,9 @@ TEST(KilledSearch, APartialSearchAfterAKillCataloguesEveryFileOnce) {
         }
 
         // Second start: the incomplete-search prompt, OK: a partial search.
-        pid_t second = startVelmora(device, "wait 2.1\nshow\nalert 1\nidle\nshow\nquit\n", out);
-        ASSERT_EQ(waitFor(second), 0);
-        std::string screens = readAll(out);
+        VelmoraRun second(device.root(), "wait 2.1\nshow\nalert 1\nidle\nshow\nquit\n");
+        ASSERT_TRUE(second.finish()) << second.describe();
+        std::string screens = second.output();
         EXPECT_NE(screens.find("Incomplete search"), std::string::npos) << screens;
         EXPECT_NE(screens.find("Partial Search Complete"), std::string::npos) << screens;
         EXPECT_EQ(stored(), expected);

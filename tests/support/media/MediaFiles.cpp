@@ -5,6 +5,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <stb/stb_image_write.h>
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -19,6 +21,12 @@ void put32(std::ofstream& out, uint32_t v) {
     put16(out, uint16_t(v >> 16));
 }
 }  // namespace
+
+void writePhoto(const std::string& hostPath, int width, int height, uint8_t red, uint8_t green, uint8_t blue) {
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), {red, green, blue});
+    stbi_write_jpg(hostPath.c_str(), width, height, 3, pixels.data(), 90);
+}
 
 void writeTone(const std::string& hostPath, double seconds, int sampleRate, int channels, double frequency) {
     uint32_t frames = static_cast<uint32_t>(std::llround(seconds * sampleRate));

@@ -1,5 +1,5 @@
 #pragma once
-// Audio files for tests, made in place, and what FFmpeg reads back from a written file.
+// Audio files and photos for tests, made in place, and what FFmpeg reads back from a written file.
 #include <cstdint>
 #include <string>
 
@@ -8,6 +8,10 @@ namespace MediaFiles {
 // A 16-bit PCM WAV file of a sine tone (each channel its own frequency) at a host path.
 void writeTone(const std::string& hostPath, double seconds, int sampleRate = 44100, int channels = 2,
                double frequency = 440);
+
+// A JPEG photo of one colour at a host path (its folder must exist).
+void writePhoto(const std::string& hostPath, int width = 1, int height = 1, uint8_t red = 200, uint8_t green = 10,
+                uint8_t blue = 10);
 
 struct ReadBack {
     bool readable = false;
