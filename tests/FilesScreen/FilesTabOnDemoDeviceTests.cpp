@@ -1,0 +1,85 @@
+// The Files tab of the real velmora on the demo device, driven by scripts, and run as root
+// with and without root's override of file modes (setpriv takes CAP_DAC_OVERRIDE and
+// CAP_DAC_READ_SEARCH out of the bounding set): the folder of mode 000 under Media is listed
+// and opens with its file only while the override stands; without it the folder is not
+// listed, and as the folder stored last it opens as an empty screen.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "DemoDevice.h"
+#include "VelmoraRun.h"
+
+using nlohmann::json;
+
+namespace {
+
+const char* kFirstSearch = "wait 2.1\nalert 1\nidle\nalert 0\nidle\n";
+const VelmoraRun::Options kWithoutOverride{{"setpriv", "--bounding-set=-dac_override,-dac_read_search", "--"}, {}};
+
+// "S R" of the row showing that text, or "" (a failure is reported).
+std::string rowOf(const json& show, const std::string& text) {
+    for (size_t s = 0; s < show["sections"].size(); ++s)
+        for (size_t r = 0; r < show["sections"][s]["rows"].size(); ++r)
+            if (show["sections"][s]["rows"][r]["text"] == text) return std::to_string(s) + " " + std::to_string(r);
+    ADD_FAILURE() << "no row " << text << " in " << show["header"];
+    return "";
+}
+
+std::vector<std::string> rowsOf(const json& show) {
+    std::vector<std::string> out;
+    for (const auto& section : show["sections"])
+        for (const auto& row : section["rows"]) out.push_back(row.value("text", ""));
+    return out;
+}
+
+bool has(const std::vector<std::string>& rows, const std::string& text) {
+    return std::find(rows.begin(), rows.end(), text) != rows.end();
+}
+
+// A tap opens a folder once the double-tap window has passed.
+std::string open(const std::string& row) { return "tap " + row + "\nidle\nwait 0.5\nidle\nshow\n"; }
+
+}  // namespace
+
+TEST(FilesTabOnDemoDevice, AFolderOfModeZeroShowsOnlyWithRootsOverride) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root: the folder is unreadable to anybody else";
+    DemoDevice demo;
+    // The first search, then the Files tab at /var/mobile.
+    VelmoraRun first(demo.root(), std::string(kFirstSearch) + "tab 1\nidle\nshow\nquit\n");
+    ASSERT_TRUE(first.finish()) << first.describe();
+    ASSERT_EQ(first.shows().size(), 1u) << first.output();
+    json mobile = first.shows()[0];
+    EXPECT_EQ(mobile["header"], "/var/mobile");
+    std::string media = rowOf(mobile, "Media");
+
+    // With the override: Media lists Locked, and Locked opens with its file.
+    VelmoraRun root(demo.root(), "tab 1\nidle\n" + open(media) + "quit\n");
+    ASSERT_TRUE(root.finish()) << root.describe();
+    ASSERT_EQ(root.shows().size(), 1u) << root.output();
+    json listed = root.shows()[0];
+    EXPECT_EQ(listed["header"], "/var/mobile/Media");
+    ASSERT_TRUE(has(rowsOf(listed), "Locked")) << listed.dump();
+    VelmoraRun inside(demo.root(), "tab 1\nidle\n" + open(rowOf(listed, "Locked")) + "quit\n");
+    ASSERT_TRUE(inside.finish()) << inside.describe();
+    ASSERT_EQ(inside.shows().size(), 1u) << inside.output();
+    EXPECT_EQ(inside.shows()[0]["header"], "/var/mobile/Media/Locked");
+    EXPECT_EQ(rowsOf(inside.shows()[0]), (std::vector<std::string>{"secret.mp3"}));
+
+    // Without it, at the next start: the stored Locked is an empty screen, Media beneath it
+    // does not list it, and every other folder of Media is still there.
+    VelmoraRun locked(demo.root(), "tab 1\nidle\nshow\nback\nidle\nshow\nquit\n", kWithoutOverride);
+    ASSERT_TRUE(locked.finish()) << locked.describe();
+    auto s = locked.shows();
+    ASSERT_EQ(s.size(), 2u) << locked.output();
+    EXPECT_EQ(s[0]["header"], "/var/mobile/Media/Locked");
+    EXPECT_TRUE(rowsOf(s[0]).empty()) << s[0].dump();
+    EXPECT_EQ(s[1]["header"], "/var/mobile/Media");
+    auto withoutOverride = rowsOf(s[1]);
+    EXPECT_FALSE(has(withoutOverride, "Locked")) << s[1].dump();
+    auto everything = rowsOf(listed);
+    everything.erase(std::find(everything.begin(), everything.end(), "Locked"));
+    EXPECT_EQ(withoutOverride, everything);
+}
