@@ -33,7 +33,7 @@ std::string firstSearchAndRowOf(const DemoDevice& demo, const std::string& app) 
     const auto& sections = shows[0]["sections"];
     for (size_t s = 0; s < sections.size(); ++s)
         for (size_t r = 0; r < sections[s]["rows"].size(); ++r)
-            if (sections[s]["rows"][r]["text"] == app) return std::to_string(s) + " " + std::to_string(r);
+            if (sections[s]["rows"][r].value("text", "") == app) return std::to_string(s) + " " + std::to_string(r);
     // Rows off screen carry no text: the app's letter section then.
     for (size_t s = 0; s < sections.size(); ++s)
         if (sections[s]["title"] == app.substr(0, 1) && sections[s]["rows"].size() == 1) return std::to_string(s) + " 0";

@@ -23,7 +23,7 @@ const VelmoraRun::Options kWithoutOverride{{"setpriv", "--bounding-set=-dac_over
 std::string rowOf(const json& show, const std::string& text) {
     for (size_t s = 0; s < show["sections"].size(); ++s)
         for (size_t r = 0; r < show["sections"][s]["rows"].size(); ++r)
-            if (show["sections"][s]["rows"][r]["text"] == text) return std::to_string(s) + " " + std::to_string(r);
+            if (show["sections"][s]["rows"][r].value("text", "") == text) return std::to_string(s) + " " + std::to_string(r);
     ADD_FAILURE() << "no row " << text << " in " << show["header"];
     return "";
 }
