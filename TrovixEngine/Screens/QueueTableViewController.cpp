@@ -240,16 +240,21 @@ void QueueTableViewController::doubleTap() {
                 editorHelper->setPredicate(NSPredicate::predicateWithFormat("self == %@", file));
                 editor->setCoreDataHelperBackground(editorHelper);
                 editor->setQTrovixFile(file);
-                editor->clearFields();
-                editor->initFields();
+                editor->readFileValues();
                 found = true;
+            } else {
+                NSLog("The queued file to edit is gone from the queue");
             }
         } catch (const std::exception& e) {
             NSLog("Caught exception %@", exceptionDescription(e));
         }
+        // The editor's fields and views are made on the main thread, from the values read here.
         DispatchQueue::main()->async([self, editor, found] {
             self->editorOpening_ = false;
-            if (found && self->navigationController()) self->navigationController()->pushViewControllerAnimated(editor, true);
+            if (!found) return;
+            editor->clearFields();
+            editor->initFields();
+            if (self->navigationController()) self->navigationController()->pushViewControllerAnimated(editor, true);
         });
     });
 }

@@ -24,6 +24,7 @@
 #include "UILabel.h"
 #include "UILongPressGestureRecognizer.h"
 #include "UINavigationController.h"
+#include "UINavigationControllerDelegate.h"
 #include "UINavigationItem.h"
 #include "UIPasteboard.h"
 #include "UIPopoverController.h"
