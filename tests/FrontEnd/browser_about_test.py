@@ -22,6 +22,11 @@ ICONS = """return [...document.querySelectorAll('#content .row')].map(r => {
     const i = r.querySelector('img.icon');
     return i ? i.complete && i.naturalWidth > 0 : null; });"""
 
+TALL = """return [...document.querySelectorAll('#content .row:not(.offscreen)')].map(r => {
+    const t = r.querySelector('.text');
+    return {text: t.textContent, height: r.getBoundingClientRect().height, textHeight: t.getBoundingClientRect().height,
+            lines: t.getBoundingClientRect().height / (1.2 * parseFloat(getComputedStyle(t).fontSize))}; });"""
+
 CONTROLS = """return [...document.querySelectorAll('#content .row')].map(r => {
     const c = r.querySelector('input.control');
     return c ? (c.type === 'checkbox' ? c.checked : +c.value) : null; });"""
@@ -57,6 +62,17 @@ def run(args, work):
         icons = page.wait_for("the app's icon", lambda: (lambda i: i if i[0] else None)(page.script(ICONS)))
         if icons[1:] != [None] * 6:
             raise browser.Failure("icons on the About list: %r" % icons)
+        # The About text and the FAQ: each row as tall as the app makes it, its text wrapped inside.
+        for row, title in (("About Velmora+", "Velmora+"), ("FAQ", "FAQ")):
+            open_row(page, row, title)
+            model = [r for r in page.screen()["sections"][0]["rows"] if r["visible"]]
+            drawn = page.wait_for("the rows of " + title, lambda: (lambda d: d if len(d) == len(model) else None)(page.script(TALL)))
+            for m, d in zip(model, drawn):
+                if d["text"] != m["text"] or abs(d["height"] - m["height"]) > 0.5 or d["textHeight"] > d["height"] or d["lines"] < 1.5:
+                    raise browser.Failure("the row %r of %s is drawn as %r" % (m["text"][:40], title, d))
+            page.save_screenshot(row.split()[0].lower())
+            back(page, "About")
+
         # The further apps, each with its icon.
         s = open_row(page, "Trovix Apps", "")
         if not s["rows"]:
@@ -85,20 +101,26 @@ def run(args, work):
 
         # The share sheet as a card over the list, answered both ways.
         open_row(page, "Share", "Share")
-        for service, button, result in (("Facebook", "right", "posted"), ("Twitter", "left", "cancelled")):
+        for service, button, result, typed in (("Facebook", "right", "posted", "Found my tones\nwith Velmora+"),
+                                               ("Twitter", "left", "cancelled", None)):
             page.wait_for("a click on " + service, lambda: page.click_row(service))
             s = page.wait_state("the %s card" % service, lambda s: s["title"] == service and s["fields"])
-            card = page.script("return document.querySelector('#content').className;")
-            if card != "share-card" or (s["left"], s["right"]) != ({"title": "Cancel", "enabled": True},
+            card = page.script("""const t = document.querySelector('#content.share-card .fields textarea');
+                                   return t ? t.scrollHeight <= t.clientHeight : null;""")
+            if card is not True or (s["left"], s["right"]) != ({"title": "Cancel", "enabled": True},
                                                                  {"title": "Post", "enabled": True}):
-                raise browser.Failure("the share sheet is drawn as %r, %r" % (card, s))
+                raise browser.Failure("the share sheet is drawn as %r (its whole text in a card: %r)" % (s, card))
             if "/package/" not in s["fields"][0]:
                 raise browser.Failure("the share text is %r" % s["fields"][0])
             page.save_screenshot(service.lower())
+            if typed:   # the text edited in the card is the text posted (a line break typed as a blank)
+                page.type_into("#content .fields textarea", 0, typed)
+                page.wait_for("the edited text", lambda: page.screen()["fields"][0]["text"] == typed.replace("\n", " "))
             page.driver.click(page.driver.elements("#" + button)[0])
             page.wait_state("the card to go", lambda s: s["title"] == "Share")
             page.wait_state("the share in the log", lambda s: any(result in line for line in s["log"] if line.startswith("share ")))
-        if [m["result"] for m in page.screen()["shares"]] != ["posted", "cancelled"]:
+        shares = page.screen()["shares"]
+        if [m["result"] for m in shares] != ["posted", "cancelled"] or shares[0]["text"] != "Found my tones with Velmora+":
             raise browser.Failure("the shares are %r" % page.screen()["shares"])
 
         # The developer's button writes the launch image of the screen into the device.

@@ -198,7 +198,8 @@ PAGE_STATE = """
         sections: texts('#content .section-title'),
         rows: texts('#content .row .text'),
         details: texts('#content .row .detail'),
-        fields: [...document.querySelectorAll('#content input[type=text], #content input:not([type])')].map(i => i.value),
+        fields: [...document.querySelectorAll('#content input[type=text], #content input:not([type]), #content textarea')]
+                .map(i => i.value),
         log: document.querySelector('#log').textContent.split('\\n').filter(l => l),
         error: document.querySelector('#error').textContent,
     };"""
