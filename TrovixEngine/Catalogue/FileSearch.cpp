@@ -124,9 +124,10 @@ bool isStashed(const std::string& folder) {
 }
 
 // The folder a pass walks, shared by the pass and the rebuild of a stored file's path so that
-// both always read the app's folder the same way: the stash test on the path as the proxy
-// gives it, the walk on that path with links resolved; the bundle pass of a user app walks
-// the folder that holds its ".app".
+// both always read the app's folder the same way: the stash test on the bundle path as the
+// proxy gives it (an app whose bundle lies in a stash folder has no data pass, whatever its
+// data container's path), the walk on the pass's path with links resolved; the bundle pass of
+// a user app walks the folder that holds its ".app".
 struct AppFolder {
     std::string given;
     bool stashed = false;
@@ -137,7 +138,7 @@ AppFolder appFolder(const std::string& bundleIdentifier, bool dataContainer, boo
     AppFolder folder;
     auto proxy = LSApplicationProxy::applicationProxyForIdentifier(bundleIdentifier);
     if (proxy) folder.given = pathOf(dataContainer ? proxy->dataContainerURL() : proxy->bundleURL());
-    folder.stashed = isStashed(folder.given);
+    folder.stashed = proxy && isStashed(pathOf(proxy->bundleURL()));
     if (folder.given.empty()) return folder;
     folder.root = NSString::stringByResolvingSymlinksInPath(folder.given);
     if (!dataContainer && !system && !folder.stashed) folder.root = NSString::stringByDeletingLastPathComponent(folder.root);

@@ -2,6 +2,8 @@
 // screen, the cover while the queue works, and pulling the list to search its app again.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "AppDelegate.h"
 #include "AppsTableViewController.h"
 #include "FileListHarness.h"
@@ -30,6 +32,9 @@ protected:
         ASSERT_NE(list, nullptr);
     }
     std::string pathOf(const std::string& name) { return root + "/" + name; }
+    // After a pull that started no search: the sections still count the rows on screen, so the
+    // long press's clean-up reloads its row, and the list keeps its record.
+    void expectRowsCountedFor(const std::shared_ptr<TrovixApp>& before);
     std::string root;
     std::shared_ptr<ContentTableViewController> list;
 };
@@ -129,9 +134,26 @@ TEST_F(FileListScreen, APullThatStartsNoSearchKeepsTheRowsCounted) {
     ASSERT_TRUE(apps->searchIsRunning());
     auto before = list->trovixApp();
     ASSERT_EQ(run("pull"), "");
+    list->removeLoadScreen();
+    expectRowsCountedFor(before);
+}
+
+TEST_F(FileListScreen, APullWithTheAppListGoneStartsNoSearchAndKeepsTheRowsCounted) {
+    // The library is looked for at every call: once it has left the device, the list is missing.
+    ASSERT_EQ(::unlink(shell.device().host("/usr/lib/libapplist.dylib").c_str()), 0);
+    auto apps = shell.delegate()->appsTableViewController();
+    auto before = list->trovixApp();
+    ASSERT_EQ(run("pull"), "");
+    EXPECT_FALSE(apps->searchIsRunning());
+    json alert = topAlert();
+    EXPECT_EQ(alert["title"], "Library missing");
+    ASSERT_EQ(run("alert 0"), "");
+    expectRowsCountedFor(before);
+}
+
+void FileListScreen::expectRowsCountedFor(const std::shared_ptr<TrovixApp>& before) {
     EXPECT_EQ(list->sections().size(), 3u);
     // The long press's clean-up reloads a row against the counts.
-    list->removeLoadScreen();
     ASSERT_EQ(run("long-press 1 0"), "");
     json screen = show();
     EXPECT_TRUE(screen["editing"].get<bool>());

@@ -6,7 +6,9 @@
 #include "AppsTableViewController.h"
 #include "AudioFile.h"
 #include "CoreDataHelper.h"
+#include "ClassRegistry.h"
 #include "FileListHarness.h"
+#include "LSApplicationProxy.h"
 #include "NSFileManager.h"
 #include "NSManagedObjectContext.h"
 #include "NSString.h"
@@ -25,6 +27,28 @@ std::string nameAt(ContentTableViewController& list, long section, long row) {
     auto file = std::dynamic_pointer_cast<TrovixFile>(list.getItemAtPosition(at(section, row)));
     return file ? file->fileName().value_or("") : "(nil)";
 }
+
+// The platform's proxies as a system answers them that registers each bundle by the place its
+// links lead to: the device's own reading of the installed apps, with links resolved in the
+// bundle path.
+class ResolvingProxies : public LSApplicationProxyClass {
+public:
+    std::shared_ptr<LSApplicationProxy> applicationProxyForIdentifier(const std::string& bundleIdentifier) override {
+        auto proxy = LSApplicationProxyClass::applicationProxyForIdentifier(bundleIdentifier);
+        if (!proxy) return nullptr;
+        auto data = proxy->dataContainerURL();
+        return std::make_shared<LSApplicationProxy>(bundleIdentifier,
+                                                    NSString::stringByResolvingSymlinksInPath(proxy->bundleURL()->path()),
+                                                    data ? data->path() : "");
+    }
+};
+
+// The resolving proxies known by name in place of the usual class while this lives.
+struct ResolvingProxiesInPlace {
+    std::shared_ptr<Class> usual = ClassRegistry::lookup("LSApplicationProxy");
+    ResolvingProxiesInPlace() { ClassRegistry::registerClass(std::make_shared<ResolvingProxies>()); }
+    ~ResolvingProxiesInPlace() { ClassRegistry::registerClass(usual); }
+};
 }  // namespace
 
 TEST_F(FileListTest, FilesFallInLetterSectionsCountedAndFoundByOneRule) {
@@ -164,6 +188,43 @@ TEST_F(FileListTest, EveryRowsURLNamesItsFileWhateverKindOfAppHoldsIt) {
     }
     EXPECT_EQ(appsSeen, (std::set<std::string>{"Linked", "Stashed", "Sys", "User"}));
     EXPECT_EQ(checked, 6u);
+}
+
+TEST_F(FileListTest, AnAppWhoseProxyNamesAFolderUnderVarDbStashIsReadInsideItsBundle) {
+    // The stash folder of later systems: /var/stash leads into /var/db/stash, where the app
+    // lies beside a stray file, with a data container of its own. The device's reading lists
+    // the app under /var/stash/Applications; its proxy names the place the links lead to.
+    DeviceApps apps(shell.device());
+    const TestDevice& device = shell.device();
+    const std::string stash = "/var/db/stash/_.Ab12Cd";
+    apps.writeInfo(stash + "/Applications/Hidden.app", "com.example.hidden", "<key>CFBundleDisplayName</key><string>Hidden</string>");
+    device.link("/private/var/stash", "db/stash/_.Ab12Cd");
+    device.copyIn(tone(), "/private" + stash + "/Applications/Hidden.app/Sounds/inside.wav");
+    device.copyIn(tone(), "/private" + stash + "/Applications/beside.wav");
+    std::string data = apps.dataContainer("D0000000-0000-0000-0000-000000000001", "com.example.hidden");
+    device.copyIn(tone(), DeviceApps::stored(data) + "/Documents/saved.wav");
+    ResolvingProxiesInPlace proxies;
+    ASSERT_EQ(LSApplicationProxy::applicationProxyForIdentifier("com.example.hidden")->bundleURL()->path(),
+              stash + "/Applications/Hidden.app");
+
+    // The search walks the bundle itself and no data container: only the file inside it.
+    launchAndSearch();
+    auto list = openApp();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(sectionsOnScreen(), (Sections{{"I", {"inside.wav"}}}));
+    auto file = std::dynamic_pointer_cast<TrovixFile>(list->getItemAtPosition(at(0, 0)));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->fileRelativePath().value_or(""), "Sounds");
+    // The list finds it in the same place, and a tap plays it from there.
+    std::string path = stash + "/Applications/Hidden.app/Sounds/inside.wav";
+    EXPECT_EQ(list->getAppPathFromTrovixFileIncludingApp(file, false), stash + "/Applications/Hidden.app");
+    EXPECT_EQ(list->getURLFromTrovixFile(file)->path(), path);
+    ASSERT_EQ(run("tap 0 0"), "");
+    ASSERT_EQ(run("wait 0.25"), "");
+    json playing = show()["playback"];
+    ASSERT_FALSE(playing.is_null());
+    EXPECT_EQ(playing["url"], NSURL::fileURLWithPath(path)->absoluteString());
+    EXPECT_EQ(playing["playing"], true);
 }
 
 TEST_F(FileListTest, TheAppPathOfEachKindOfFileRecord) {

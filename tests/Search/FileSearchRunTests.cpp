@@ -60,6 +60,9 @@ TEST(FileSearchRun, SystemAndStashedAppsWalkTheirAppFolderOnly) {
     s.file("/var/stash/Applications/Other.wav", "tone.wav");
     std::string data = s.apps.dataContainer("33333333-0000-0000-0000-000000000001", "com.apple.Music");
     s.file(data + "/Documents/Never.wav", "tone.wav");
+    // A stashed app's data container is never walked either, though its path lies outside the stash.
+    std::string stashedData = s.apps.dataContainer("33333333-0000-0000-0000-000000000002", "com.example.tonebox");
+    s.file(stashedData + "/Documents/Never.wav", "tone.wav");
     s.search(false, "fullFileSearchDidComplete");
     auto catalogue = s.catalogue();
     EXPECT_EQ(catalogue["com.apple.Music"], (Files{"1:Sounds/Preview.m4a"}));
