@@ -180,6 +180,7 @@ def run(args, work):
 
             # A change sends `type N TEXT` with N its place in the fields; Enter adds the return key.
             page.type_into("#content input.field", 0, "Sunrise")
+            page.wait_for("the first text typed", lambda: model.sent() == ["type 1 Sunrise"])
             page.type_into("#content input.field", 5, "7", enter=True)
             page.wait_for("the typed texts", lambda: len(model.sent()) >= 2)
             page.wait_for("the page to draw them", lambda: [r["input"] for r in page.script(LAYOUT)][:6] ==

@@ -301,10 +301,17 @@ class Page:
 
     def type_into(self, css, index, text, enter=False):
         """Types text into the index-th element matching css as a person would: it selects what the
-        input holds and types over it, then presses Enter or leaves the input (which sends the change)."""
-        self.driver.script("const e = document.querySelectorAll(arguments[0])[arguments[1]]; e.focus(); e.select();",
-                           css, index)
-        self.driver.send_keys(self.driver.elements(css)[index], text + ("\ue007" if enter else ""))
+        input holds and types over it, then presses Enter or leaves the input (which sends the change).
+        The page may draw the input anew meanwhile (an earlier change came back): then it starts again."""
+        for attempt in range(5):
+            self.driver.script("const e = document.querySelectorAll(arguments[0])[arguments[1]]; e.focus(); e.select();",
+                               css, index)
+            try:
+                self.driver.send_keys(self.driver.elements(css)[index], text + ("\ue007" if enter else ""))
+                break
+            except Failure as e:
+                if "stale element" not in str(e) or attempt == 4:
+                    raise
         if not enter:
             self.driver.script("const e = document.querySelectorAll(arguments[0])[arguments[1]]; if (e) e.blur();",
                                css, index)
