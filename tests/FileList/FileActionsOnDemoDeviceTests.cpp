@@ -9,36 +9,20 @@
 #include <sstream>
 
 #include "DemoDevice.h"
+#include "DemoDeviceSteps.h"
 #include "VelmoraRun.h"
 #include "../Mail/PythonCheck.h"
 
 using nlohmann::json;
+using DemoDeviceSteps::firstSearchAndRowOf;
 
 namespace {
 
-// The first start: the first-search prompt answered with OK, then the summary.
-const char* kFirstSearch = "wait 2.1\nalert 1\nidle\nalert 0\nidle\n";
 // The demo device's app whose file names hold URL-special characters, and that file's row in
 // the app's list (section "T", before "Tremolo.wav").
 const char* kApp = "Zither";
 const char* kTake = "Take #2 \"live\"; 100% why?.mp3";
 const char* kTakeRow = "1 0";
-
-// Runs the first search on the device; answers "S R" of the app's row on the Apps screen.
-std::string firstSearchAndRowOf(const DemoDevice& demo, const std::string& app) {
-    VelmoraRun run(demo.root(), std::string(kFirstSearch) + "show\nquit\n");
-    EXPECT_TRUE(run.finish()) << run.describe();
-    auto shows = run.shows();
-    if (shows.size() != 1) return "";
-    const auto& sections = shows[0]["sections"];
-    for (size_t s = 0; s < sections.size(); ++s)
-        for (size_t r = 0; r < sections[s]["rows"].size(); ++r)
-            if (sections[s]["rows"][r].value("text", "") == app) return std::to_string(s) + " " + std::to_string(r);
-    // Rows off screen carry no text: the app's letter section then.
-    for (size_t s = 0; s < sections.size(); ++s)
-        if (sections[s]["title"] == app.substr(0, 1) && sections[s]["rows"].size() == 1) return std::to_string(s) + " 0";
-    return "";
-}
 
 std::vector<std::string> buttonsOf(const json& sheet) {
     return sheet.is_object() ? sheet["buttons"].get<std::vector<std::string>>() : std::vector<std::string>{};

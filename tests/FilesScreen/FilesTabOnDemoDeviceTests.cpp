@@ -1,8 +1,9 @@
-// The Files tab of the real velmora on the demo device, driven by scripts, and run as root
-// with and without root's override of file modes (setpriv takes CAP_DAC_OVERRIDE and
-// CAP_DAC_READ_SEARCH out of the bounding set): the folder of mode 000 under Media is listed
-// and opens with its file only while the override stands; without it the folder is not
-// listed, and as the folder stored last it opens as an empty screen.
+// The Files tab of the real velmora on the demo device, driven by scripts: the stack it opens
+// at, a file handed in by URL; and the app run as root with and without root's override of
+// file modes (setpriv takes CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH out of the bounding set):
+// the folder of mode 000 under Media is listed and opens with its file only while the override
+// stands; without it the folder is not listed, and as the folder stored last it opens as an
+// empty screen.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,23 +11,15 @@
 #include <algorithm>
 
 #include "DemoDevice.h"
+#include "DemoDeviceSteps.h"
 #include "VelmoraRun.h"
 
 using nlohmann::json;
+using DemoDeviceSteps::rowOf;
 
 namespace {
 
-const char* kFirstSearch = "wait 2.1\nalert 1\nidle\nalert 0\nidle\n";
 const VelmoraRun::Options kWithoutOverride{{"setpriv", "--bounding-set=-dac_override,-dac_read_search", "--"}, {}};
-
-// "S R" of the row showing that text, or "" (a failure is reported).
-std::string rowOf(const json& show, const std::string& text) {
-    for (size_t s = 0; s < show["sections"].size(); ++s)
-        for (size_t r = 0; r < show["sections"][s]["rows"].size(); ++r)
-            if (show["sections"][s]["rows"][r].value("text", "") == text) return std::to_string(s) + " " + std::to_string(r);
-    ADD_FAILURE() << "no row " << text << " in " << show["header"];
-    return "";
-}
 
 std::vector<std::string> rowsOf(const json& show) {
     std::vector<std::string> out;
@@ -44,11 +37,48 @@ std::string open(const std::string& row) { return "tap " + row + "\nidle\nwait 0
 
 }  // namespace
 
+TEST(FilesTabOnDemoDevice, OpensAtVarMobileAndAHandedInFileOpensItsFolder) {
+    DemoDevice demo;
+    VelmoraRun run(demo.root(), std::string(DemoDeviceSteps::kFirstSearch) +
+                                    "tab 1\nidle\nshow\nback\nidle\nshow\nback\nidle\nshow\n"
+                                    // From the Apps tab, a file handed in by URL.
+                                    "tab 0\nidle\nopen-url file:///var/mobile/Documents/Inbox/Handed%20in.m4a\nidle\nshow\nquit\n");
+    ASSERT_TRUE(run.finish()) << run.describe();
+    EXPECT_TRUE(run.errors().empty()) << run.output();
+    auto s = run.shows();
+    ASSERT_EQ(s.size(), 4u) << run.output();
+    struct Screen {
+        const char* header;
+        const char* title;
+        int depth;
+        json backTitle;
+    } expected[] = {{"/var/mobile", "mobile", 3, "var"}, {"/var", "var", 2, "/"}, {"/", "/", 1, nullptr}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expected[i].header);
+        EXPECT_EQ(s[i]["controller"], "FilesTableViewController");
+        EXPECT_EQ(s[i]["header"], expected[i].header);
+        EXPECT_EQ(s[i]["nav"]["title"], expected[i].title);
+        EXPECT_EQ(s[i]["nav"]["depth"], expected[i].depth);
+        if (expected[i].depth > 1) {
+            EXPECT_EQ(s[i]["nav"]["backTitle"], expected[i].backTitle);
+        }
+    }
+    EXPECT_TRUE(has(rowsOf(s[0]), "Media"));
+    EXPECT_TRUE(has(rowsOf(s[1]), "mobile"));
+    // The root's last section holds the link "var" (below the screen: a row there has no text).
+    ASSERT_FALSE(s[2]["sections"].empty());
+    EXPECT_EQ(s[2]["sections"].back()["title"], "V");
+    EXPECT_EQ(s[3]["tabs"]["selected"], 1);
+    EXPECT_EQ(s[3]["header"], "/var/mobile/Documents/Inbox");
+    EXPECT_EQ(s[3]["nav"]["backTitle"], "Documents");
+    EXPECT_EQ(rowsOf(s[3]), (std::vector<std::string>{"Handed in.m4a"}));
+}
+
 TEST(FilesTabOnDemoDevice, AFolderOfModeZeroShowsOnlyWithRootsOverride) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root: the folder is unreadable to anybody else";
     DemoDevice demo;
     // The first search, then the Files tab at /var/mobile.
-    VelmoraRun first(demo.root(), std::string(kFirstSearch) + "tab 1\nidle\nshow\nquit\n");
+    VelmoraRun first(demo.root(), std::string(DemoDeviceSteps::kFirstSearch) + "tab 1\nidle\nshow\nquit\n");
     ASSERT_TRUE(first.finish()) << first.describe();
     ASSERT_EQ(first.shows().size(), 1u) << first.output();
     json mobile = first.shows()[0];
