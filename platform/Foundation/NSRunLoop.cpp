@@ -10,8 +10,10 @@
 #include "WorkTracker.h"
 
 std::shared_ptr<NSRunLoop> NSRunLoop::main() {
-    static auto loop = std::make_shared<NSRunLoop>();
-    return loop;
+    // The main run loop lives as long as the process: work ending on another thread while the
+    // process exits still wakes it, after the other objects of the process are gone.
+    static auto* loop = new std::shared_ptr<NSRunLoop>(std::make_shared<NSRunLoop>());
+    return *loop;
 }
 
 std::shared_ptr<NSRunLoop> NSRunLoop::current() {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -325,4 +329,37 @@ TEST(RunLoop, LongestBlockProbeKeepsTheLongestMainLoopBlockOrTimerUntilReset) {
     worker->async([&] { sleepMs(30); });
     loop->runUntilIdle();
     EXPECT_LT(NSRunLoop::longestMainBlockMicroseconds(), 30000);
+}
+
+// Work that ends on another thread while the process exits still wakes the main run loop: the
+// loop lives as long as the process, so a block that finishes during the exit never reaches a
+// run loop already torn down. (The sanitizers report the use after free; the exit itself may
+// end the process first, so the test reads what the child wrote.)
+TEST(RunLoop, WorkEndingWhileTheProcessExitsFindsTheMainRunLoop) {
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        ::dup2(pipeEnds[1], 2);
+        NSRunLoop::main();
+        std::atomic<bool> started{false};
+        std::thread([&started] {
+            started = true;
+            for (;;) NSRunLoop::wakeMain();
+        }).detach();
+        while (!started) std::this_thread::yield();
+        std::exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string written;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) written.append(buffer, size_t(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(written.find("ERROR:"), std::string::npos) << written;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
