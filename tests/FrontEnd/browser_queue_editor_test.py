@@ -2,7 +2,8 @@
 """The queue item editor in a real browser, on the demo device: a song added to the iPod Library
 queue through its file menu, then double-clicked on the Queue tab, opens the editor, which the page
 draws with an input in each labelled row holding the tag's value and the artwork row at its height
-with the artwork scaled to fit; a title typed there and saved is the queue row's detail afterwards.
+with the artwork scaled to fit; "No Artwork" puts the placeholder there, and a title typed and saved
+is the queue row's detail afterwards, with the placeholder as its image.
 
     browser_queue_editor_test.py --velmora build/velmora --libs build/device-libs --out DIR
 """
@@ -30,6 +31,11 @@ EDITOR = """
                               inside: (b => b.left >= box.left && b.right <= box.right && b.top >= box.top - 0.5 &&
                                             b.bottom <= box.bottom + 0.5)(img.getBoundingClientRect())} : null};
     });"""
+
+
+# Whether the image of the selector is the no-artwork placeholder, served and drawn.
+IMAGE = """const i = document.querySelector(arguments[0]);
+           return !!i && decodeURIComponent(i.src).includes('noartplaceholder') && i.complete && i.naturalWidth > 0;"""
 
 
 def queue_detail(page):
@@ -84,7 +90,15 @@ def run(args, work):
             raise browser.Failure("the artwork row is drawn as %r" % art)
         page.save_screenshot("artwork")
 
-        # A title typed and saved is the queue row's detail.
+        # "No Artwork" from the artwork row's sheet: the row shows the placeholder.
+        page.script("document.querySelector('#content .row img.content').closest('.row').click();")
+        sheet = page.wait_state("the artwork sheet", lambda s: s["sheet"] is not None)["sheet"]
+        if sheet["title"] != "Album Artwork" or sheet["buttons"] != ["Choose image", "Default", "No Artwork", "Cancel"]:
+            raise browser.Failure("the artwork sheet is drawn as %r" % sheet)
+        page.tap("No Artwork", "#modal-layer .sheet button", "No Artwork")
+        page.wait_for("the placeholder in the artwork row", lambda: page.script(IMAGE, "#content .row img.content"))
+
+        # A title typed and saved is the queue row's detail; the row shows the placeholder too.
         page.script("document.querySelector('#content').scrollTop = 0;")
         page.wait_for("the title's input", lambda: page.script(
             "const i = document.querySelector('#content .row input.field'); return !!i && i.value === 'Intro';"))
@@ -94,6 +108,7 @@ def run(args, work):
         page.wait_state("Save disabled after the save", lambda s: s["right"] == {"title": "Save", "enabled": False})
         page.tap("the back button", "#left", "\u2039 Queue")
         page.wait_for("the new title on the queue row", lambda: queue_detail(page) == "Sunrise")
+        page.wait_for("the placeholder on the queue row", lambda: page.script(IMAGE, "#content .row img.icon"))
         print("the editor drew its inputs in their rows, and the saved title reached the queue list")
 
 
