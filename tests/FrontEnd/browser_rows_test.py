@@ -4,7 +4,7 @@ grouped table of labelled rows with a text field in each, an artwork row of 352 
 image in its content view, and one field outside the table. The page draws each field in its row
 (label left, input right) and the other in the box above, every row at its height and the image
 scaled to fit; typing sends `type N TEXT` (Enter adds the return key), and a redraw while the
-person types keeps what they typed.
+person types keeps what they typed (on that screen only).
 
     browser_rows_test.py --velmora build/velmora --libs build/device-libs --out DIR
 """
@@ -201,6 +201,16 @@ def run(args, work):
             page.wait_for("the text typed through the redraw", lambda: len(model.sent()) >= 3)
             if model.sent()[2:] != ["type 2 Dawn"]:
                 raise browser.Failure("the page sent %r" % model.sent())
+
+            # Another screen with fields at the same places starts with its own texts.
+            page.script("const e = document.querySelectorAll('#content input.field')[2]; e.focus(); e.select();")
+            page.driver.send_keys(page.driver.elements("#content input.field")[2], "Dusk")
+            model.change(lambda s: (s.update(controller="AnotherEditor"), s["nav"].update(title="Edit again")))
+            page.wait_state("the other screen", lambda s: s["title"] == "Edit again")
+            if page.script(LAYOUT)[2]["input"] != VALUES[2] or model.sent()[3:]:
+                raise browser.Failure("the other screen's field shows %r; sent %r" % (page.script(LAYOUT)[2]["input"],
+                                                                                     model.sent()[3:]))
+            page.script("if (document.activeElement) document.activeElement.blur();")
             page.save_screenshot("editor")
             print("the page drew %d fields in their rows and sent %r" % (len(VALUES), model.sent()))
     finally:
