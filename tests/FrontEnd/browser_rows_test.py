@@ -189,8 +189,7 @@ def run(args, work):
                 raise browser.Failure("the page sent %r" % model.sent())
 
             # A redraw while the person types keeps the text and the focus; leaving the field sends it.
-            page.script("const e = document.querySelectorAll('#content input.field')[1]; e.focus(); e.select();")
-            page.driver.send_keys(page.driver.elements("#content input.field")[1], "Dawn")
+            page.type_into("#content input.field", 1, "Dawn", leave=False)
             model.change(lambda s: s["sections"][0].update(title="01 Intro (edited).mp3"))
             page.wait_state("the redraw", lambda s: s["sections"][0] == "01 Intro (edited).mp3")
             kept = page.script("""const e = document.activeElement;
@@ -203,8 +202,7 @@ def run(args, work):
                 raise browser.Failure("the page sent %r" % model.sent())
 
             # Another screen with fields at the same places starts with its own texts.
-            page.script("const e = document.querySelectorAll('#content input.field')[2]; e.focus(); e.select();")
-            page.driver.send_keys(page.driver.elements("#content input.field")[2], "Dusk")
+            page.type_into("#content input.field", 2, "Dusk", leave=False)
             model.change(lambda s: (s.update(controller="AnotherEditor"), s["nav"].update(title="Edit again")))
             page.wait_state("the other screen", lambda s: s["title"] == "Edit again")
             if page.script(LAYOUT)[2]["input"] != VALUES[2] or model.sent()[3:]:

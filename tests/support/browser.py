@@ -299,9 +299,10 @@ class Page:
         """Waits until the element is there and clicks it."""
         wait_for(what, lambda: self.click_text(css, text, times))
 
-    def type_into(self, css, index, text, enter=False):
+    def type_into(self, css, index, text, enter=False, leave=True):
         """Types text into the index-th element matching css as a person would: it selects what the
-        input holds and types over it, then presses Enter or leaves the input (which sends the change).
+        input holds and types over it, then presses Enter or leaves the input (which sends the change;
+        leave=False stays in it).
         The page may draw the input anew meanwhile (an earlier change came back): then it starts again."""
         for attempt in range(5):
             self.driver.script("const e = document.querySelectorAll(arguments[0])[arguments[1]]; e.focus(); e.select();",
@@ -312,7 +313,7 @@ class Page:
             except Failure as e:
                 if "stale element" not in str(e) or attempt == 4:
                     raise
-        if not enter:
+        if leave and not enter:
             self.driver.script("const e = document.querySelectorAll(arguments[0])[arguments[1]]; if (e) e.blur();",
                                css, index)
 
