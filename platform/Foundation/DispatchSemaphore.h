@@ -4,6 +4,7 @@
 #include <atomic>
 #include <limits>
 #include <memory>
+#include <mutex>
 
 #include "NSObject.h"
 
@@ -23,7 +24,14 @@ public:
 
 private:
     bool tryTake();
+    void wokeUp();
     std::atomic<long> value_;
+    // The threads waiting, and the signals handed on to them not yet taken up: a signal counts
+    // the thread it wakes as work at once, so the process never looks idle between the signal
+    // and the waiter running again.
+    std::mutex mutex_;
+    long waiters_ = 0;
+    long handedOn_ = 0;
 };
 
 using dispatch_semaphore_t = std::shared_ptr<DispatchSemaphore>;

@@ -295,6 +295,25 @@ TEST(Semaphore, AWorkerWaitsUntilTheTestMovesTheClock) {
     EXPECT_NE(result, 0);
 }
 
+// A signal hands the work on to the thread it wakes: the run loop is not idle in between, so
+// what the waiter does after its wait is done when runUntilIdle returns.
+TEST(Semaphore, AWokenWaiterCountsAsWorkUntilItHasRun) {
+    int late = 0;
+    for (int round = 0; round < 300; ++round) {
+        auto semaphore = dispatch_semaphore_create(0);
+        std::atomic<bool> after{false};
+        DispatchQueue::global()->async([semaphore, &after] {
+            dispatch_semaphore_wait(semaphore, DISPATCH_TIME_FOREVER);
+            after = true;
+        });
+        DispatchQueue::global(DispatchQueue::Priority::High)->async([semaphore] { dispatch_semaphore_signal(semaphore); });
+        ASSERT_TRUE(NSRunLoop::main()->runUntilIdle());
+        if (!after) ++late;
+        while (!after) std::this_thread::yield();
+    }
+    EXPECT_EQ(late, 0);
+}
+
 TEST(RunLoop, LongestBlockProbeKeepsTheLongestMainLoopBlockOrTimerUntilReset) {
     auto loop = NSRunLoop::main();
     loop->runUntilIdle();
