@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DemoDevice.h"
+#include "DemoDeviceSteps.h"
 #include "VelmoraRun.h"
 
 using nlohmann::json;
@@ -25,21 +26,12 @@ Run drive(const DemoDevice& demo, const std::string& script) {
     return Run{run.shows(), run.errors()};
 }
 
-// Where a row of that text is in a screen's sections; (-1, -1) when none shows it.
-std::pair<int, int> rowWithText(const json& screen, const std::string& text) {
-    const auto& sections = screen["sections"];
-    for (size_t s = 0; s < sections.size(); ++s)
-        for (size_t r = 0; r < sections[s]["rows"].size(); ++r)
-            if (sections[s]["rows"][r].value("text", json()) == text) return {static_cast<int>(s), static_cast<int>(r)};
-    return {-1, -1};
-}
 int sectionTitled(const json& screen, const std::string& title) {
     const auto& sections = screen["sections"];
     for (size_t s = 0; s < sections.size(); ++s)
         if (sections[s]["title"] == title) return static_cast<int>(s);
     return -1;
 }
-std::string at(std::pair<int, int> row) { return std::to_string(row.first) + " " + std::to_string(row.second); }
 std::vector<std::string> fieldTexts(const json& screen) {
     std::vector<std::string> texts;
     for (const auto& f : screen["fields"]) texts.push_back(f["text"]);
@@ -52,29 +44,28 @@ TEST(EditorOnDemoDevice, SongAndToneAreEditedFromTheQueueTabAndTheListFollows) {
     DemoDevice demo;
 
     // The first search, and where the two apps and the tone are.
-    auto found = drive(demo, "wait 2.1\nalert 1\nidle\nalert 0\nidle\nshow\n");
-    ASSERT_EQ(found.errors, std::vector<std::string>{});
-    ASSERT_EQ(found.screens.size(), 1u);
-    auto aurora = rowWithText(found.screens[0], "Aurora Beats");
-    int iSection = sectionTitled(found.screens[0], "I");
-    ASSERT_GE(aurora.first, 0);
+    json found = DemoDeviceSteps::firstSearch(demo);
+    ASSERT_TRUE(found.is_object());
+    std::string aurora = DemoDeviceSteps::appRowOf(found, "Aurora Beats");
+    int iSection = sectionTitled(found, "I");
+    ASSERT_NE(aurora, "");
     ASSERT_GE(iSection, 0);
     auto apps = drive(demo, "scroll " + std::to_string(iSection) + " 0\nshow\n");
     ASSERT_EQ(apps.screens.size(), 1u);
-    auto ringtones = rowWithText(apps.screens[0], "iRingtones");
-    ASSERT_GE(ringtones.first, 0);
-    auto tones = drive(demo, "scroll " + std::to_string(iSection) + " 0\ntap " + at(ringtones) + "\nwait 0.3\nidle\nshow\n" + "back\ntap " +
-                            at(aurora) + "\nwait 0.3\nidle\nshow\n");
+    std::string ringtones = DemoDeviceSteps::rowOf(apps.screens[0], "iRingtones");
+    ASSERT_NE(ringtones, "");
+    auto tones = drive(demo, "scroll " + std::to_string(iSection) + " 0\ntap " + ringtones + "\nwait 0.3\nidle\nshow\n" + "back\ntap " +
+                                 aurora + "\nwait 0.3\nidle\nshow\n");
     ASSERT_EQ(tones.screens.size(), 2u);
-    auto marimba = rowWithText(tones.screens[0], "Marimba.m4r");
-    auto intro = rowWithText(tones.screens[1], "01 Intro.mp3");
-    ASSERT_GE(marimba.first, 0);
-    ASSERT_GE(intro.first, 0);
+    std::string marimba = DemoDeviceSteps::rowOf(tones.screens[0], "Marimba.m4r");
+    std::string intro = DemoDeviceSteps::rowOf(tones.screens[1], "01 Intro.mp3");
+    ASSERT_NE(marimba, "");
+    ASSERT_NE(intro, "");
 
     // Both files to their queues through the file menu, then their editors.
     std::ostringstream script;
-    script << "tap " << at(aurora) << "\nwait 0.3\nidle\naccessory " << at(intro) << "\nsheet 1\nsheet 0\nidle\nwait 3\nback\n"
-           << "scroll " << iSection << " 0\ntap " << at(ringtones) << "\nwait 0.3\nidle\naccessory " << at(marimba)
+    script << "tap " << aurora << "\nwait 0.3\nidle\naccessory " << intro << "\nsheet 1\nsheet 0\nidle\nwait 3\nback\n"
+           << "scroll " << iSection << " 0\ntap " << ringtones << "\nwait 0.3\nidle\naccessory " << marimba
            << "\nsheet 1\nsheet 1\nidle\nwait 3\n"
            << "tab 2\nidle\nshow\n"
            // The song: its fields, then its tag artwork once the row has asked for it.
