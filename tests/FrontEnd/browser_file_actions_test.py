@@ -72,9 +72,12 @@ def phone(args, work):
         first_search(page)
         page.tap("the Action button", "#right", page.state()["right"]["title"])
         choose(page, "Multiple selection")
-        for name in FILES:
+        for count, name in enumerate(FILES, 1):
             page.wait_for("a click on " + name, lambda: page.click_row(name))
-            time.sleep(0.3)   # apart by more than the double-tap window
+            # The next click comes once this one is on the page, and later than the double-tap window.
+            page.wait_for("%d rows selected" % count, lambda: page.script(
+                "return document.querySelectorAll('#content .row .edit.multiselect.on').length;") == count)
+            time.sleep(0.3)
         page.tap("the Action button", "#right", page.state()["right"]["title"])
         s = sheet(page, "the Action sheet", lambda s: s["title"] == "Action (2 selected)")
         if s["popover"] or s["buttons"][-1] != "Cancel":
