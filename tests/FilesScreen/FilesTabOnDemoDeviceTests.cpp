@@ -1,5 +1,6 @@
 // The Files tab of the real velmora on the demo device, driven by scripts: the stack it opens
-// at, a file handed in by URL; and the app run as root with and without root's override of
+// at, a file handed in by URL, a folder of audio whose files play on a tap, open in the built-in
+// player on a double tap and go after a swipe and the confirmation; and the app run as root with and without root's override of
 // file modes (setpriv takes CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH out of the bounding set):
 // the folder of mode 000 under Media is listed and opens with its file only while the override
 // stands; without it the folder is not listed, and as the folder stored last it opens as an
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "DemoDevice.h"
 #include "DemoDeviceSteps.h"
@@ -72,6 +74,54 @@ TEST(FilesTabOnDemoDevice, OpensAtVarMobileAndAHandedInFileOpensItsFolder) {
     EXPECT_EQ(s[3]["header"], "/var/mobile/Documents/Inbox");
     EXPECT_EQ(s[3]["nav"]["backTitle"], "Documents");
     EXPECT_EQ(rowsOf(s[3]), (std::vector<std::string>{"Handed in.m4a"}));
+}
+
+TEST(FilesTabOnDemoDevice, FilesPlayOpenInThePlayerAndGoAfterTheConfirmation) {
+    DemoDevice demo;
+    VelmoraRun first(demo.root(), std::string(DemoDeviceSteps::kFirstSearch) + "tab 1\nidle\nshow\nquit\n");
+    ASSERT_TRUE(first.finish()) << first.describe();
+    ASSERT_EQ(first.shows().size(), 1u) << first.output();
+    // Media, then Music Box: each listing is stored, so the next start opens there.
+    VelmoraRun media(demo.root(), "tab 1\nidle\n" + open(rowOf(first.shows()[0], "Media")) + "quit\n");
+    ASSERT_TRUE(media.finish()) << media.describe();
+    ASSERT_EQ(media.shows().size(), 1u) << media.output();
+    VelmoraRun box(demo.root(), "tab 1\nidle\n" + open(rowOf(media.shows()[0], "Music Box")) + "quit\n");
+    ASSERT_TRUE(box.finish()) << box.describe();
+    ASSERT_EQ(box.shows().size(), 1u) << box.output();
+    json listed = box.shows()[0];
+    ASSERT_EQ(listed["header"], "/var/mobile/Media/Music Box");
+    const std::string folder = "/var/mobile/Media/Music Box/";
+
+    VelmoraRun run(demo.root(), "tab 1\nidle\n"
+                                "tap " + rowOf(listed, "Morning Bell.mp3") + "\nidle\nwait 0.3\nshow\n"
+                                "double-tap " + rowOf(listed, "evening chime.m4a") + "\nidle\nshow\nplayer done\nidle\n"
+                                "delete " + rowOf(listed, "Loud Song.MP3") + "\nidle\nshow\nalert 1\nidle\nshow\nquit\n");
+    ASSERT_TRUE(run.finish()) << run.describe();
+    EXPECT_TRUE(run.errors().empty()) << run.output();
+    auto s = run.shows();
+    ASSERT_EQ(s.size(), 4u) << run.output();
+    EXPECT_EQ(s[0]["playback"]["player"], "audio");
+    EXPECT_EQ(s[0]["playback"]["playing"], true);
+    EXPECT_EQ(s[0]["playback"]["media"], folder + "Morning Bell.mp3");
+    EXPECT_EQ(s[1]["controller"], "MPMoviePlayerController");
+    EXPECT_EQ(s[1]["modal"]["title"], "evening chime.m4a");
+    EXPECT_EQ(s[1]["playback"]["fullscreen"], true);
+
+    ASSERT_EQ(s[2]["alerts"].size(), 1u) << s[2].dump();
+    EXPECT_EQ(s[2]["alerts"][0]["title"], "Delete");
+    EXPECT_EQ(s[2]["alerts"][0]["message"], "Really delete this file? Loud Song.MP3");
+    EXPECT_EQ(s[2]["alerts"][0]["buttons"], (json{"Cancel", "Delete"}));
+    // The row goes and the others stay (rows below the screen have no text).
+    auto shown = [](std::vector<std::string> rows) {
+        rows.erase(std::remove(rows.begin(), rows.end(), ""), rows.end());
+        return rows;
+    };
+    auto before = shown(rowsOf(listed)), after = shown(rowsOf(s[3]));
+    before.erase(std::find(before.begin(), before.end(), "Loud Song.MP3"));
+    EXPECT_FALSE(has(after, "Loud Song.MP3"));
+    EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + std::min(after.size(), before.size())), before);
+    EXPECT_TRUE(s[3]["alerts"].empty());
+    EXPECT_FALSE(std::filesystem::exists(demo.host(folder + "Loud Song.MP3")));
 }
 
 TEST(FilesTabOnDemoDevice, AFolderOfModeZeroShowsOnlyWithRootsOverride) {
