@@ -2,7 +2,7 @@
 """The queue item editor in a real browser, on the demo device: a song added to the iPod Library
 queue through its file menu, then double-clicked on the Queue tab, opens the editor, which the page
 draws with an input in each labelled row holding the tag's value and the artwork row at its height
-with the artwork scaled to fit; "No Artwork" puts the placeholder there, and a title typed and saved
+with the artwork scaled to fit; a photo chosen there shows in it, "No Artwork" puts the placeholder there, and a title typed and saved
 is the queue row's detail afterwards, with the placeholder as its image.
 
     browser_queue_editor_test.py --velmora build/velmora --libs build/device-libs --out DIR
@@ -15,6 +15,7 @@ import browser  # noqa: E402
 
 APP = "Aurora Beats"
 SONG = "01 Intro.mp3"
+PHOTO = "IMG_0001.JPG"
 ROWS = [("Title", "Intro"), ("Artist", "The Aurora Set"), ("Album", "Night Drive"), ("Genre", "Electronic"),
         ("Composer", "Mara Lindqvist"), ("Track", "1")]
 
@@ -90,11 +91,23 @@ def run(args, work):
             raise browser.Failure("the artwork row is drawn as %r" % art)
         page.save_screenshot("artwork")
 
-        # "No Artwork" from the artwork row's sheet: the row shows the placeholder.
+        # A photo chosen from the artwork row's sheet is shown in the row, then "No Artwork" the placeholder.
         page.script("document.querySelector('#content .row img.content').closest('.row').click();")
         sheet = page.wait_state("the artwork sheet", lambda s: s["sheet"] is not None)["sheet"]
         if sheet["title"] != "Album Artwork" or sheet["buttons"] != ["Choose image", "Default", "No Artwork", "Cancel"]:
             raise browser.Failure("the artwork sheet is drawn as %r" % sheet)
+        page.tap("Choose image", "#modal-layer .sheet button", "Choose image")
+        page.wait_state("the photos", lambda s: s["title"] == "Photos" and PHOTO in s["rows"])
+        page.wait_for("a click on " + PHOTO, lambda: page.click_row(PHOTO))
+        page.wait_state("the editor again", lambda s: s["title"] == "Edit")
+        picked = page.wait_for("the photo in the artwork row", lambda: page.script(
+            """const i = document.querySelector('#content .row img.content');
+               return i && i.complete && i.naturalWidth > 0 && !decodeURIComponent(i.src).includes(arguments[0]) ?
+                      decodeURIComponent(i.src) : null;""", "Night Drive01"))
+        if "/images/" not in picked:
+            raise browser.Failure("the artwork row shows %r after the pick" % picked)
+        page.script("document.querySelector('#content .row img.content').closest('.row').click();")
+        page.wait_state("the artwork sheet", lambda s: s["sheet"] is not None)
         page.tap("No Artwork", "#modal-layer .sheet button", "No Artwork")
         page.wait_for("the placeholder in the artwork row", lambda: page.script(IMAGE, "#content .row img.content"))
 
