@@ -2,8 +2,11 @@
 // Pro's letter sections and index, a tap that plays with the position moving on the clock, a
 // double tap into the built-in player and Done, long presses into and out of multiple
 // selection; a file no decoder reads through "Note", "OK" and "Error", and a file with only a
-// video track under an audio name through "Note" into the built-in player.
+// video track under an audio name through "Note" into the built-in player; a pull once the app
+// list has left the device.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "DemoDevice.h"
 #include "DemoDeviceSteps.h"
@@ -103,4 +106,29 @@ TEST(FileListOnDemoDevice, FilesTheAudioPlayerRefusesGoThroughTheNoteToTheBuiltI
         EXPECT_TRUE(s[3]["alerts"].empty());
         EXPECT_EQ(s[3]["modal"], nullptr);
     }
+}
+
+TEST(FileListOnDemoDevice, APullAfterTheAppListLeftTheDeviceReportsItAndKeepsTheRows) {
+    DemoDevice demo;
+    std::string appRow = firstSearchAndRowOf(demo, "Drumkit Pro");
+    ASSERT_FALSE(appRow.empty());
+    VelmoraRun run(demo.root(), "tap " + appRow + "\nidle\n", {.interactive = true});
+    json list = run.showAfter("");
+    ASSERT_EQ(list["nav"]["title"], "Drumkit Pro") << run.describe();
+    // The library leaves the device while the app runs: it is looked for at every search.
+    ASSERT_TRUE(std::filesystem::remove(demo.host("/usr/lib/libapplist.dylib")));
+    json pulled = run.showAfter("pull\nidle");
+    ASSERT_EQ(pulled["alerts"].size(), 1u) << pulled.dump();
+    EXPECT_EQ(pulled["alerts"][0]["title"], "Library missing");
+    EXPECT_EQ(pulled["overlay"], nullptr);   // no search began
+    // The rows on screen are still counted: the long press's clean-up reloads its row.
+    json pressed = run.showAfter("alert 0\nidle\nlong-press 1 0\nidle");
+    EXPECT_EQ(pressed["editing"], true);
+    EXPECT_EQ(pressed["sections"][1]["rows"][0]["selected"], true);
+    EXPECT_EQ(pressed["sections"][1]["rows"][0]["text"], list["sections"][1]["rows"][0]["text"]);
+    EXPECT_EQ(pressed["index"], list["index"]);
+    run.send("quit\n");
+    ASSERT_TRUE(run.finish()) << run.describe();
+    EXPECT_TRUE(run.errors().empty()) << run.output();
+    EXPECT_NE(run.log().find("Applist not found"), std::string::npos) << run.log();
 }

@@ -1,6 +1,7 @@
 // The Files tab of the real velmora on the demo device, driven by scripts: the stack it opens
 // at, a file handed in by URL, a folder of audio whose files play on a tap, open in the built-in
-// player on a double tap and go after a swipe and the confirmation; and the app run as root with and without root's override of
+// player on a double tap and go after a swipe and the confirmation, and a pull that lists a
+// file put there meanwhile; and the app run as root with and without root's override of
 // file modes (setpriv takes CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH out of the bounding set):
 // the folder of mode 000 under Media is listed and opens with its file only while the override
 // stands; without it the folder is not listed, and as the folder stored last it opens as an
@@ -14,6 +15,7 @@
 
 #include "DemoDevice.h"
 #include "DemoDeviceSteps.h"
+#include "TestDevice.h"
 #include "VelmoraRun.h"
 
 using nlohmann::json;
@@ -35,7 +37,8 @@ bool has(const std::vector<std::string>& rows, const std::string& text) {
 }
 
 // A tap opens a folder once the double-tap window has passed.
-std::string open(const std::string& row) { return "tap " + row + "\nidle\nwait 0.5\nidle\nshow\n"; }
+std::string opening(const std::string& row) { return "tap " + row + "\nidle\nwait 0.5\nidle\n"; }
+std::string open(const std::string& row) { return opening(row) + "show\n"; }
 
 }  // namespace
 
@@ -122,6 +125,24 @@ TEST(FilesTabOnDemoDevice, FilesPlayOpenInThePlayerAndGoAfterTheConfirmation) {
     EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + std::min(after.size(), before.size())), before);
     EXPECT_TRUE(s[3]["alerts"].empty());
     EXPECT_FALSE(std::filesystem::exists(demo.host(folder + "Loud Song.MP3")));
+}
+
+TEST(FilesTabOnDemoDevice, APullListsAFilePutIntoTheFolderMeanwhile) {
+    DemoDevice demo;
+    VelmoraRun run(demo.root(), std::string(DemoDeviceSteps::kFirstSearch), {.interactive = true});
+    json mobile = run.showAfter("tab 1\nidle");
+    ASSERT_EQ(mobile["header"], "/var/mobile") << run.describe();
+    json media = run.showAfter(opening(rowOf(mobile, "Media")));
+    json box = run.showAfter(opening(rowOf(media, "Music Box")));
+    ASSERT_EQ(box["header"], "/var/mobile/Media/Music Box") << box.dump();
+    ASSERT_FALSE(has(rowsOf(box), "Arrived Later.wav"));
+    std::filesystem::copy_file(TestDevice::fixture("tone.wav"), demo.host("/var/mobile/Media/Music Box/Arrived Later.wav"));
+    json again = run.showAfter("idle");
+    EXPECT_FALSE(has(rowsOf(again), "Arrived Later.wav"));   // not before the pull
+    json pulled = run.showAfter("pull\nidle");
+    EXPECT_EQ(pulled["header"], "/var/mobile/Media/Music Box");
+    EXPECT_TRUE(has(rowsOf(pulled), "Arrived Later.wav")) << pulled.dump();
+    ASSERT_TRUE(run.finish()) << run.describe();
 }
 
 TEST(FilesTabOnDemoDevice, AFolderOfModeZeroShowsOnlyWithRootsOverride) {

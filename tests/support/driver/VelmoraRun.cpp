@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,8 +46,12 @@ VelmoraRun::VelmoraRun(const std::string& deviceRoot, const std::string& script,
     buffer.push_back(0);
     if (!::mkdtemp(buffer.data())) throw std::runtime_error("cannot make a folder for a velmora run");
     folder_ = buffer.data();
-    std::string scriptPath = folder_ + "/drive.txt";
-    std::ofstream(scriptPath, std::ios::binary) << script;
+    std::string scriptPath = options.interactive ? std::string("-") : folder_ + "/drive.txt";
+    if (!options.interactive) std::ofstream(scriptPath, std::ios::binary) << script;
+    // An interactive run reads a socket: a write after it has gone fails instead of raising SIGPIPE.
+    int ends[2] = {-1, -1};
+    if (options.interactive && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        throw std::runtime_error("cannot make the input of a velmora run");
 
     std::vector<std::string> words = options.prefix;
     for (const char* word : {VELMORA_EXECUTABLE, "--device"}) words.emplace_back(word);
@@ -68,12 +73,50 @@ VelmoraRun::VelmoraRun(const std::string& deviceRoot, const std::string& script,
         if (out < 0 || err < 0) ::_exit(126);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        if (ends[1] >= 0) ::dup2(ends[1], 0);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
+    if (options.interactive) {
+        ::close(ends[1]);
+        input_ = ends[0];
+        send(script);
+    }
+}
+
+bool VelmoraRun::send(const std::string& commands) {
+    for (size_t at = 0; input_ >= 0 && at < commands.size();) {
+        ssize_t n = ::send(input_, commands.data() + at, commands.size() - at, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        at += size_t(n);
+    }
+    return input_ >= 0;
+}
+
+nlohmann::json VelmoraRun::showAfter(const std::string& commands, double limitSeconds) {
+    size_t before = shows().size();
+    std::string text = commands;
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    if (!send(text + "show\n")) return nullptr;
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+    while (std::chrono::steady_clock::now() < until) {
+        // Only whole lines: the show being written is read once its line has ended.
+        std::string out = output();
+        auto seen = DriverOutput::shows(out.substr(0, out.rfind('\n') + 1));
+        if (seen.size() > before) return seen[before];
+        if (ended()) return nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return nullptr;
+}
+
+void VelmoraRun::endInput() {
+    if (input_ >= 0) ::close(input_);
+    input_ = -1;
 }
 
 VelmoraRun::~VelmoraRun() {
+    endInput();
     if (pid_ > 0 && status_ == -1) kill(SIGKILL);
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
@@ -88,6 +131,7 @@ bool VelmoraRun::ended() {
 }
 
 bool VelmoraRun::finish(double limitSeconds) {
+    endInput();
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
     while (!ended()) {
         if (std::chrono::steady_clock::now() >= until) {

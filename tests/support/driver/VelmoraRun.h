@@ -11,6 +11,17 @@
 // of the run's own, never in the device, and removed with the object. A run still going when
 // the object goes is killed. Options run it under another command (setpriv, ...) or give it more
 // arguments.
+//
+// A test that changes the device between two commands drives the run as it goes instead: with
+// `interactive` the script is only the first commands (`--drive -`), and showAfter sends more and
+// waits for the screen after them:
+//
+//     VelmoraRun run(demo.root(), "wait 2.1\nalert 1\nidle\nalert 0\nidle\n", {.interactive = true});
+//     auto apps = run.showAfter("tap 4 0\nidle");       // the screen once these have run
+//     std::filesystem::remove(demo.host("/usr/lib/libapplist.dylib"));
+//     auto pulled = run.showAfter("pull\nidle");
+//     run.send("quit\n");
+//     ASSERT_TRUE(run.finish()) << run.describe();
 #include <sys/types.h>
 
 #include <nlohmann/json.hpp>
@@ -20,8 +31,9 @@
 class VelmoraRun {
 public:
     struct Options {
-        std::vector<std::string> prefix;      // the command line velmora runs under, e.g. {"setpriv", "...", "--"}
-        std::vector<std::string> arguments;   // after --device ROOT --drive SCRIPT
+        std::vector<std::string> prefix = {};      // the command line velmora runs under, e.g. {"setpriv", "...", "--"}
+        std::vector<std::string> arguments = {};   // after --device ROOT --drive SCRIPT
+        bool interactive = false;                  // commands go on through send() and showAfter()
     };
 
     VelmoraRun(const std::string& deviceRoot, const std::string& script) : VelmoraRun(deviceRoot, script, Options()) {}
@@ -31,10 +43,17 @@ public:
     VelmoraRun& operator=(const VelmoraRun&) = delete;
 
     pid_t pid() const { return pid_; }
+    // Interactive runs: writes commands (lines) to the driver; false when the run has gone.
+    bool send(const std::string& commands);
+    // Sends the commands and a `show`, and answers that show once it has come (null when the
+    // run ended first or nothing came within limitSeconds of real time).
+    nlohmann::json showAfter(const std::string& commands, double limitSeconds = 60);
+    // Ends the driver's input: it stops after the commands sent.
+    void endInput();
     // Whether the process has ended (it is reaped then); never waits.
     bool ended();
-    // Waits for the end, killing the process after limitSeconds of real time; true when it
-    // exited by itself with status 0.
+    // Waits for the end (an interactive run's input is ended first), killing the process after
+    // limitSeconds of real time; true when it exited by itself with status 0.
     bool finish(double limitSeconds = 300);
     // Sends the signal and waits for the end.
     void kill(int signal);
@@ -56,6 +75,7 @@ public:
 private:
     std::string folder_;
     pid_t pid_ = -1;
+    int input_ = -1;   // the driver's standard input of an interactive run
     int status_ = -1;
     bool timedOut_ = false;
 };
