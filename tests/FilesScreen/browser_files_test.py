@@ -63,9 +63,14 @@ def run(args, work):
         page.driver.click(page.driver.elements("#modal-layer .alert button")[0])
         page.wait_state("the prompt to go", lambda s: s["alert"] is None)
 
-        # The Files tab opens /var/mobile; Media, then Music Box.
+        # The Files tab opens /var/mobile, with "var" and "/" beneath it; Media, then Music Box.
         page.tap("the Files tab", "#tabs .tab .ttitle", "Files")
         page.wait_state("/var/mobile", lambda s: s["title"] == "mobile" and "Media" in s["rows"])
+        nav = page.screen()["nav"]
+        if (nav["depth"], nav["backTitle"]) != (3, "var"):
+            raise browser.Failure("the Files tab's stack: %r" % nav)
+        if "var" not in (page.state()["left"] or {}).get("title", ""):
+            raise browser.Failure("the page's back button reads %r" % page.state()["left"])
         page.wait_for("a click on Media", lambda: page.click_row("Media"))
         page.wait_state("Media", lambda s: s["title"] == "Media" and "Music Box" in s["rows"])
         page.wait_for("a click on Music Box", lambda: page.click_row("Music Box"))
