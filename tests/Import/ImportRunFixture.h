@@ -38,7 +38,13 @@
 class RunQueue : public QueueTableViewController {
 public:
     std::function<bool(const std::shared_ptr<QueuedAudioFile>&, const std::shared_ptr<SSDownloadMetadata>&)> prepare;
+    // Changes the JODebox message before it is sent (a test may give it another key).
+    std::function<void(const std::shared_ptr<NSDictionary>&)> beforeMessage;
     std::vector<std::string> texts;
+    std::shared_ptr<NSDictionary> importMediawithUserInfo(const std::shared_ptr<NSDictionary>& importDictionary) override {
+        if (beforeMessage) beforeMessage(importDictionary);
+        return QueueTableViewController::importMediawithUserInfo(importDictionary);
+    }
     void prepareQueueItemForImportWithMetaDataAndUsingGremlin(const std::shared_ptr<QueuedAudioFile>& item,
                                                               const std::shared_ptr<SSDownloadMetadata>& metadata,
                                                               const std::shared_ptr<NSArray>& extensions,

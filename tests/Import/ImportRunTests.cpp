@@ -1,12 +1,90 @@
 // The import run over the queue: every item prepared and handed to one importer, its row gone
 // only when that importer took it, the completion alert with the counts.
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include "ImportRunFixture.h"
+#include "JODebox.h"
 #include "NSUserDefaults.h"
 
 namespace {
-struct ImportRun : ImportRunFixture {};
+struct ImportRun : ImportRunFixture {
+    pid_t foreignListener = -1;
+
+    // JOCastle.dylib on the device, its file or folder then opened to others or given to
+    // another owner: the loader refuses it.
+    void castleRefused(mode_t fileMode, mode_t folderMode, uid_t owner) {
+        std::string file = device.host(JODebox::kLibraryPath);
+        if (!std::filesystem::exists(file)) device.installLibrary("JOCastle.dylib", JODebox::kLibraryPath);
+        ::chmod(file.c_str(), fileMode);
+        ::chmod(std::filesystem::path(file).parent_path().c_str(), folderMode);
+        if (owner != uid_t(-1)) {
+            ASSERT_EQ(::chown(file.c_str(), owner, gid_t(-1)), 0);
+        }
+        ASSERT_FALSE(JOCastleLoader::loadIfPresent());
+    }
+    void castleRestored() {
+        std::string file = device.host(JODebox::kLibraryPath);
+        if (!std::filesystem::exists(file)) return;
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(file.c_str(), 0, gid_t(-1)), 0);
+        }
+        ::chmod(file.c_str(), 0644);
+        ::chmod(std::filesystem::path(file).parent_path().c_str(), 0755);
+    }
+
+    // Another user binds JODebox's centre and reads whatever comes.
+    void startForeignListener() {
+        ::chmod(device.root().c_str(), 0755);
+        std::string folder = device.host("/private/var/run/messaging");
+        std::filesystem::create_directories(folder);
+        ::chmod(folder.c_str(), 0777);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::string path = folder + "/" + JODebox::kCenterName;
+        ASSERT_LT(path.size(), sizeof(address.sun_path));
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        foreignListener = ::fork();
+        if (foreignListener == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+            int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            char byte = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 4) == 0;
+            [[maybe_unused]] auto w = ::write(ready[1], &byte, 1);
+            for (;;) {
+                int client = byte ? ::accept(fd, nullptr, nullptr) : -1;
+                if (client < 0) ::_exit(3);
+                char buffer[256];
+                while (::read(client, buffer, sizeof buffer) > 0) {
+                }
+                ::close(client);
+            }
+        }
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        ASSERT_EQ(byte, 1);
+    }
+    void stopForeignListener() {
+        if (foreignListener <= 0) return;
+        ::kill(foreignListener, SIGKILL);
+        ::waitpid(foreignListener, nullptr, 0);
+        foreignListener = -1;
+        ::unlink(device.host(std::string("/private/var/run/messaging/") + JODebox::kCenterName).c_str());
+    }
+    void TearDown() override {
+        stopForeignListener();
+        ImportRunFixture::TearDown();
+    }
+};
 
 // Leaves no prepared file for the item of that title: the run finds none.
 std::function<bool(const std::shared_ptr<QueuedAudioFile>&, const std::shared_ptr<SSDownloadMetadata>&)> noFileFor(
@@ -80,6 +158,9 @@ TEST_F(ImportRun, EachFailureKeepsItsRowAndIsOneProblem) {
         std::function<void(ImportRun&)> arrange;
         const char* logged;
     } cases[] = {
+        {"a corrupt library", "10.3.3", false,
+         [](ImportRun& t) { t.device.write(kLibrary, std::string(8192, 'x')); },
+         "Import of bad.mp3 failed: music library:"},
         {"no prepared file", "10.3.3", false, [](ImportRun& t) { t.queue->prepare = noFileFor({"bad.mp3 title"}); },
          "Error: converted file not found!"},
         {"an exception while preparing", "10.3.3", false,
@@ -116,6 +197,29 @@ TEST_F(ImportRun, EachFailureKeepsItsRowAndIsOneProblem) {
         {"no listener", "9.3.3", true, [](ImportRun&) {}, "no reply from JODebox"},
         {"a silent listener", "9.3.3", true, [](ImportRun&) { JODeboxListener::start(JODeboxListener::Behaviour::Silent); },
          "no reply from JODebox"},
+        {"JOCastle refused: writable by others", "8.4", true, [](ImportRun& t) { t.castleRefused(0666, 0755, uid_t(-1)); },
+         "JOCastle is not installed"},
+        {"JOCastle refused: its folder writable by others", "8.4", true,
+         [](ImportRun& t) { t.castleRefused(0644, 0777, uid_t(-1)); }, "JOCastle is not installed"},
+        {"JOCastle refused: another owner", "8.4", true,
+         [](ImportRun& t) {
+             if (::geteuid() == 0) t.castleRefused(0644, 0755, 65534);
+             else t.castleRefused(0666, 0755, uid_t(-1));   // no other owner can be given: refused by mode
+         },
+         "JOCastle is not installed"},
+        {"a listener of another user", "9.3.3", true,
+         [](ImportRun& t) {
+             if (::geteuid() == 0) t.startForeignListener();   // else: no listener, no reply all the same
+         },
+         ::geteuid() == 0 ? "refused a server running as uid 65534" : "no reply from JODebox"},
+        {"a wrong key", "9.3.3", true,
+         [](ImportRun& t) {
+             ASSERT_TRUE(JODeboxListener::start());
+             t.queue->beforeMessage = [](const std::shared_ptr<NSDictionary>& import) {
+                 import->setObject(NSString::make(std::string(63, 'W')), "key");
+             };
+         },
+         "JODebox refused it"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,7 +235,11 @@ TEST_F(ImportRun, EachFailureKeepsItsRowAndIsOneProblem) {
         EXPECT_EQ(alert->message(), "\nProblem/s occurred with 1 file/s (left in queue).");
         EXPECT_EQ(stored(), (std::set<std::string>{"bad.mp3#0"}));
         alert->dismissWithClickedButtonIndex(0);
-        // The next case starts from an empty queue.
+        // The next case starts from an empty queue and a sound device.
+        stopForeignListener();
+        castleRestored();
+        for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((device.host(kLibrary) + suffix).c_str());
+        queue->beforeMessage = nullptr;
         DownloadControls::releaseHeld();
         JODeboxListener::stop();
         Gremlin::stop();
