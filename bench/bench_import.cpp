@@ -49,13 +49,7 @@ double timedRun(const TestDevice& device) {
     cdh->managedObjectContext();
     auto queue = std::make_shared<QueueTableViewController>();
     queue->initWithStyle(UITableViewStyleGrouped);
-    auto helper = cdh->copy();
-    queue->setCoreDataHelper(helper);
-    helper->setFetchedResultsControllerDelegate(queue);
-    helper->setEntityName("QueuedAudioFile");
-    helper->setSortKeyNamesAndSorters({{"fileName", "localizedCaseInsensitiveCompare:"}});
-    helper->setSectionNameKeyPath("QueueType");
-    queue->initCoreDataHelperBackground();
+    queue->setUpListHelperFrom(cdh);
     NSRunLoop::main()->runUntilIdle();
     queue->queueProcessing()->sync([&] {
         auto& context = *queue->coreDataHelperBackground()->managedObjectContext();
@@ -165,6 +159,7 @@ int main() {
             device.copyIn(fixture(), std::string("/private") + kFolder + "/song" + std::to_string(i) + ".mp3");
         double baseline = timedBaseline(device);
         double run = timedRun(device);
+        std::fprintf(stderr, "import run %.3f s, baseline %.3f s, %d songs\n", run, baseline, kSongs);
         ratio = run / baseline;
     }
     Bench::figure("import.run_ratio", ratio);
