@@ -9,8 +9,10 @@
 #include "WorkTracker.h"
 
 Clock& Clock::shared() {
-    static Clock clock;
-    return clock;
+    // Never destroyed: a thread may still wait on it when the process exits, and destroying a
+    // condition variable with a waiter blocks the exit for ever.
+    static Clock* clock = new Clock();
+    return *clock;
 }
 
 void Clock::useManualClock() {

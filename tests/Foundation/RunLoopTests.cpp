@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,6 +106,30 @@ TEST(Dispatch, SleepOnTheManualClockWaitsForTheClock) {
     NSRunLoop::main()->advanceClock(5);
     queue->sync([] {});
     EXPECT_TRUE(woke);
+}
+
+TEST(Dispatch, AProcessEndsWhileAThreadStillWaitsForTheManualClock) {
+    // A block that sleeps on the clock when the process exits (an import run quit in the
+    // middle): the exit must not wait for it.
+    pid_t child = ::fork();
+    if (child == 0) {
+        std::thread([] { NSThread::sleepForTimeInterval(100); }).detach();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 1000 && ended == 0; ++i) {
+        ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    EXPECT_EQ(ended, child) << "the process did not end within 10 s";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(Dispatch, AfterOnMainFiresOnTheClock) {
