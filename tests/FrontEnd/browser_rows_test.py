@@ -3,8 +3,8 @@
 grouped table of labelled rows with a text field in each, an artwork row of 352 points with an
 image in its content view, and one field outside the table. The page draws each field in its row
 (label left, input right) and the other in the box above, every row at its height and the image
-scaled to fit; typing sends `type N TEXT` (Enter adds the return key), and a redraw while the
-person types keeps what they typed (on that screen only).
+scaled to fit; typing sends `type N TEXT` (Enter adds the return key), a redraw while the
+person types keeps what they typed (on that screen only), and a double click is one double tap.
 
     browser_rows_test.py --velmora build/velmora --libs build/device-libs --out DIR
 """
@@ -15,6 +15,7 @@ import os
 import struct
 import sys
 import threading
+import time
 import urllib.parse
 import zlib
 
@@ -209,6 +210,16 @@ def run(args, work):
                 raise browser.Failure("the other screen's field shows %r; sent %r" % (page.script(LAYOUT)[2]["input"],
                                                                                      model.sent()[3:]))
             page.script("if (document.activeElement) document.activeElement.blur();")
+
+            # A double click goes out as one double tap, so the app gets both taps within its
+            # window however long a request takes; a single click goes out as a tap.
+            page.wait_for("a double click on Title", lambda: page.click_row("Title", 2))
+            page.wait_for("the double tap", lambda: len(model.sent()) >= 4)
+            page.wait_for("a click on Artist", lambda: page.click_row("Artist"))
+            page.wait_for("the tap", lambda: len(model.sent()) >= 5)
+            time.sleep(0.5)   # longer than the double-tap window: a second command would be here
+            if model.sent()[3:] != ["double-tap 0 0", "tap 0 1"]:
+                raise browser.Failure("for a double click and a click the page sent %r" % model.sent()[3:])
             page.save_screenshot("editor")
             print("the page drew %d fields in their rows and sent %r" % (len(VALUES), model.sent()))
     finally:

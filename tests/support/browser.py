@@ -40,6 +40,10 @@ import urllib.request
 
 CHROMEDRIVER = "/usr/bin/chromedriver"
 CHROMIUM = "/usr/bin/chromium"
+# How long one wait lasts before the test fails. Browser tests run beside the whole test suite, so a
+# machine may be slow for a while; a wait ends as soon as its condition holds, so a long limit costs
+# a passing test nothing.
+WAIT = 90
 SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 PREFERENCES = "private/var/mobile/Library/Preferences/com.velmora.plus.plist"
 
@@ -54,7 +58,7 @@ def free_port():
         return s.getsockname()[1]
 
 
-def http(method, url, body=None, timeout=30):
+def http(method, url, body=None, timeout=WAIT):
     """(status, body bytes); body is sent as JSON when it is not None."""
     data = None if body is None else json.dumps(body).encode()
     request = urllib.request.Request(url, data=data, method=method, headers={"Content-Type": "application/json"})
@@ -65,7 +69,7 @@ def http(method, url, body=None, timeout=30):
         return e.code, e.read()
 
 
-def wait_for(what, check, seconds=20):
+def wait_for(what, check, seconds=WAIT):
     """Calls check until it answers something true, and returns that; fails after seconds."""
     deadline = time.time() + seconds
     last = None
@@ -251,7 +255,11 @@ class Page:
             self.driver.quit()
         if self.chromedriver:
             self.chromedriver.terminate()
-            self.chromedriver.wait(10)
+            try:
+                self.chromedriver.wait(WAIT)
+            except subprocess.TimeoutExpired:
+                self.chromedriver.kill()
+                self.chromedriver.wait()
         self._stop_server(failed)
 
     # --- reading -----------------------------------------------------------------------------
@@ -262,10 +270,10 @@ class Page:
         """What the page shows: title, left/right buttons, tabs, alert, sheet, rows, fields, log."""
         return self.driver.script(PAGE_STATE)
 
-    def wait_for(self, what, check, seconds=20):
+    def wait_for(self, what, check, seconds=WAIT):
         return wait_for(what, check, seconds)
 
-    def wait_state(self, what, check, seconds=20):
+    def wait_state(self, what, check, seconds=WAIT):
         """Waits until check(state) holds and returns that state."""
         return wait_for(what, lambda: (lambda s: s if check(s) else None)(self.state()), seconds)
 
@@ -336,7 +344,7 @@ class FrontEnd(Page):
             self.app = subprocess.Popen([self.args.velmora, "--device", self.device, "--port", str(self.port)] + self.extra,
                                         stdout=subprocess.PIPE, stderr=open(self.log, "w"), text=True)
             line = self.app.stdout.readline()
-            if line or self.app.wait(10) != 1:
+            if line or self.app.wait(WAIT) != 1:
                 break
         match = re.search(r"(http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]+))", line)
         if not match:
@@ -350,7 +358,7 @@ class FrontEnd(Page):
         if self.app and self.app.poll() is None:
             self.app.send_signal(signal.SIGINT)
             try:
-                self.app.wait(15)
+                self.app.wait(WAIT)
             except subprocess.TimeoutExpired:
                 self.app.kill()
                 self.app.wait()
