@@ -41,7 +41,7 @@ MAIL = """
 def first_search(page):
     page.wait_state("the first-search prompt", lambda s: s["alert"] == "Start search")
     page.tap("OK on the prompt", "#modal-layer .alert button", "OK")
-    page.wait_state("the summary", lambda s: s["alert"] == "Full Search Complete", 60)
+    page.wait_state("the summary", lambda s: s["alert"] == "Full Search Complete", browser.LONG_WAIT)
     page.tap("OK", "#modal-layer .alert button", "OK")
     page.wait_for("a click on the app", lambda: page.click_row(APP))
     page.wait_state("the app's files", lambda s: s["title"] == APP and all(f in s["rows"] for f in FILES))

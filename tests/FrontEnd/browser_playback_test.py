@@ -50,7 +50,7 @@ def run(args, work):
     with browser.FrontEnd(args, device, work) as page:
         page.wait_state("the first-search prompt", lambda s: s["alert"] == "Start search")
         page.driver.click(page.driver.elements("#modal-layer .alert button")[1])
-        page.wait_state("the summary", lambda s: s["alert"] == "Full Search Complete", 60)
+        page.wait_state("the summary", lambda s: s["alert"] == "Full Search Complete", browser.LONG_WAIT)
         page.driver.click(page.driver.elements("#modal-layer .alert button")[0])
         page.wait_state("the Tones app", lambda s: "Tones" in s["rows"])
         page.wait_for("a click on the app", lambda: page.click_row("Tones"))

@@ -55,7 +55,7 @@ def run(args, work):
     with browser.FrontEnd(args, device, work) as page:
         page.wait_state("the first-search prompt", lambda s: s["alert"] == "Start search")
         page.tap("OK on the prompt", "#modal-layer .alert button", "OK")
-        page.wait_state("the summary", lambda s: s["alert"] == "Full Search Complete", 60)
+        page.wait_state("the summary", lambda s: s["alert"] == "Full Search Complete", browser.LONG_WAIT)
         page.tap("OK", "#modal-layer .alert button", "OK")
         page.wait_for("a click on the app", lambda: page.click_row(APP))
         page.wait_state("the app's files", lambda s: s["title"] == APP and SONG in s["rows"])
@@ -69,7 +69,7 @@ def run(args, work):
         page.tap("Add to...", "#modal-layer .sheet button", "Add to...")
         page.tap("the iPod Library queue", "#modal-layer .sheet button", "iPod Library queue")
         page.wait_state("the menus and the load screen to go", lambda s: s["sheet"] is None and s["alert"] is None and
-                        not page.script("return getComputedStyle(document.querySelector('#overlay')).display !== 'none';"), 30)
+                        not page.script("return getComputedStyle(document.querySelector('#overlay')).display !== 'none';"))
 
         page.tap("the Queue tab", "#tabs .tab .ttitle", "Queue")
         page.wait_for("the queued song", lambda: queue_detail(page) == "Intro")

@@ -4,7 +4,8 @@ grouped table of labelled rows with a text field in each, an artwork row of 352 
 image in its content view, and one field outside the table. The page draws each field in its row
 (label left, input right) and the other in the box above, every row at its height and the image
 scaled to fit; typing sends `type N TEXT` (Enter adds the return key), a redraw while the
-person types keeps what they typed (on that screen only), and a double click is one double tap.
+person types keeps what they typed (on that screen only), a double click is one double tap, and
+the page asks the app to show again the rows it shows when the app's table scrolled away from them.
 
     browser_rows_test.py --velmora build/velmora --libs build/device-libs --out DIR
 """
@@ -220,6 +221,15 @@ def run(args, work):
             time.sleep(0.5)   # longer than the double-tap window: a second command would be here
             if model.sent()[3:] != ["double-tap 0 0", "tap 0 1"]:
                 raise browser.Failure("for a double click and a click the page sent %r" % model.sent()[3:])
+
+            # The app's table scrolls away from the rows the page shows (they have no cells any
+            # more): the page asks it to show them again, and draws them once it does.
+            model.change(lambda s: [r.update(visible=False) for r in s["sections"][0]["rows"][:4]])
+            page.wait_for("the scroll back", lambda: len(model.sent()) >= 6)
+            if model.sent()[5:] != ["scroll 0 0"]:
+                raise browser.Failure("with the app scrolled away the page sent %r" % model.sent()[5:])
+            model.change(lambda s: [r.update(visible=True) for r in s["sections"][0]["rows"][:4]])
+            page.wait_for("the rows drawn again", lambda: all(r["input"] is not None for r in page.script(LAYOUT)[:6]))
             page.save_screenshot("editor")
             print("the page drew %d fields in their rows and sent %r" % (len(VALUES), model.sent()))
     finally:

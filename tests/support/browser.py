@@ -44,6 +44,7 @@ CHROMIUM = "/usr/bin/chromium"
 # machine may be slow for a while; a wait ends as soon as its condition holds, so a long limit costs
 # a passing test nothing.
 WAIT = 90
+LONG_WAIT = 4 * WAIT   # for a whole search of a device
 SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 PREFERENCES = "private/var/mobile/Library/Preferences/com.velmora.plus.plist"
 
