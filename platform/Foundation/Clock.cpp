@@ -6,6 +6,7 @@
 
 #include "NSRunLoop.h"
 #include "NSThread.h"
+#include "SerialQueueBacklog.h"
 #include "WorkTracker.h"
 
 Clock& Clock::shared() {
@@ -62,9 +63,11 @@ bool Clock::waitUntil(const std::function<bool()>& predicate, double deadline) {
     if (NSThread::isMainThread()) return mainThreadWait(lock, predicate, deadline);
     auto entry = deadlines_->insert(deadline);
     WorkTracker::waitingForClock(true);
+    SerialQueueBacklog::callingThreadWaitsForClock(true);
     Clock* self = this;
     changed_.wait(lock, [&] { return predicate() || self->manualNow_.load() >= deadline; });
     deadlines_->erase(entry);
+    SerialQueueBacklog::callingThreadWaitsForClock(false);
     WorkTracker::waitingForClock(false);
     return predicate();
 }

@@ -3,11 +3,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "Clock.h"
 #include "NSRunLoop.h"
 #include "NSThread.h"
+#include "SerialQueueBacklog.h"
 #include "ThreadPool.h"
 #include "WorkTracker.h"
 
@@ -18,7 +20,59 @@ struct Running {
     explicit Running(const DispatchQueue* q) { runningQueues.push_back(q); }
     ~Running() { runningQueues.pop_back(); }
 };
+
+// The tracked blocks queued on a serial queue that have not started, and whether they are set
+// aside from the work in hand while the queue's running block waits for the clock.
+struct Backlog {
+    long queued = 0;
+    int clockWaits = 0;
+    long setAside = 0;
+};
+std::mutex backlogMutex;
+std::unordered_map<const DispatchQueue*, Backlog>& backlogs() {
+    static std::unordered_map<const DispatchQueue*, Backlog> all;
+    return all;
+}
+void forgetIfUnused(const DispatchQueue* queue, const Backlog& backlog) {
+    if (backlog.queued == 0 && backlog.clockWaits == 0) backlogs().erase(queue);
+}
+
+// A tracked block is queued: it counts as work in hand unless its queue's running block waits.
+void backlogQueued(const DispatchQueue* queue) {
+    std::lock_guard<std::mutex> lock(backlogMutex);
+    auto& backlog = backlogs()[queue];
+    ++backlog.queued;
+    if (backlog.clockWaits > 0) ++backlog.setAside;
+    else WorkTracker::begin();
+}
+
+// A tracked block starts (the queue's running block no longer waits: it is counted).
+void backlogStarted(const DispatchQueue* queue) {
+    std::lock_guard<std::mutex> lock(backlogMutex);
+    auto found = backlogs().find(queue);
+    if (found == backlogs().end()) return;
+    --found->second.queued;
+    forgetIfUnused(queue, found->second);
+}
 }  // namespace
+
+void SerialQueueBacklog::callingThreadWaitsForClock(bool waiting) {
+    std::lock_guard<std::mutex> lock(backlogMutex);
+    for (const DispatchQueue* queue : runningQueues) {
+        if (!queue->isSerial()) continue;
+        auto& backlog = backlogs()[queue];
+        if (waiting) {
+            if (backlog.clockWaits++ > 0) continue;
+            backlog.setAside = backlog.queued;
+            for (long i = 0; i < backlog.setAside; ++i) WorkTracker::end();
+        } else {
+            if (backlog.clockWaits == 0 || --backlog.clockWaits > 0) continue;
+            for (long i = 0; i < backlog.setAside; ++i) WorkTracker::begin();
+            backlog.setAside = 0;
+            forgetIfUnused(queue, backlog);
+        }
+    }
+}
 
 std::shared_ptr<DispatchQueue> DispatchQueue::main() {
     static auto queue = std::make_shared<DispatchQueue>(Kind::Main, "com.apple.main-thread");
@@ -85,12 +139,13 @@ void DispatchQueue::enqueue(std::function<void()> block, bool tracked) {
             return;
         }
         case Kind::Serial: {
-            if (tracked) WorkTracker::begin();
+            if (tracked) backlogQueued(this);
             bool start;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                pending_.push_back([tracked, block = std::move(block)] {
+                pending_.push_back([this, tracked, block = std::move(block)] {
                     if (tracked) {
+                        backlogStarted(this);
                         {
                             WorkTracker::Holding holding;
                             block();

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -106,6 +107,40 @@ TEST(Dispatch, SleepOnTheManualClockWaitsForTheClock) {
     NSRunLoop::main()->advanceClock(5);
     queue->sync([] {});
     EXPECT_TRUE(woke);
+}
+
+TEST(Dispatch, BlocksQueuedBehindASleepOnTheClockLetTheClockMove) {
+    // A block sleeps on the manual clock; blocks queued behind it (from the main thread and from
+    // another queue, before and during the sleep) cannot start before the clock moves, so the
+    // loop is idle and moving the clock runs them, in order, without waiting out a real timeout.
+    auto queue = DispatchQueue::createSerial("test.backlog");
+    std::vector<int> order;
+    std::mutex orderMutex;
+    auto note = [&](int n) {
+        std::lock_guard<std::mutex> lock(orderMutex);
+        order.push_back(n);
+    };
+    queue->async([&] {
+        NSThread::sleepForTimeInterval(3);
+        note(1);
+    });
+    queue->async([&] { note(2); });
+    EXPECT_TRUE(NSRunLoop::main()->runUntilIdle(1));
+    DispatchQueue::global()->async([&] { queue->async([&] { note(3); }); });
+    EXPECT_TRUE(NSRunLoop::main()->runUntilIdle(1));
+    EXPECT_TRUE(order.empty());
+    NSRunLoop::main()->advanceClock(3, 5);
+    EXPECT_TRUE(NSRunLoop::main()->runUntilIdle(1));
+    queue->sync([] {});
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    // The work count is whole again: a block queued now keeps the loop busy until it has run.
+    std::atomic<bool> release{false};
+    queue->async([&] {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    EXPECT_FALSE(NSRunLoop::main()->runUntilIdle(0.05));
+    release = true;
+    EXPECT_TRUE(NSRunLoop::main()->runUntilIdle(5));
 }
 
 TEST(Dispatch, AProcessEndsWhileAThreadStillWaitsForTheManualClock) {
