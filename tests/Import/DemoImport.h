@@ -79,24 +79,6 @@ inline std::vector<std::string> fileMenuTitles(const std::vector<nlohmann::json>
     return out;
 }
 
-// Waits until the app has run its script to the end and logged "Stopped" (everything it shows
-// and saves is out by then), then for the process to end. A process that does not end within a
-// few seconds of that is killed and the test goes on: what happens after the app's own end is
-// not an import's. False when the app never got to its end.
-inline bool ranToItsEnd(VelmoraRun& run, double limitSeconds = 240) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
-    while (!run.ended() && std::chrono::steady_clock::now() < until) {
-        if (run.log().find("] Stopped\n") != std::string::npos) {
-            if (run.finish(10)) return true;
-            std::cerr << "velmora logged its end but had not exited 10 s later; killed\n";
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (!run.ended()) return run.finish(1);
-    return WIFEXITED(run.status()) && WEXITSTATUS(run.status()) == 0;
-}
-
 // One SQLite file opened for reading; every query answers rows of texts.
 class Database {
 public:

@@ -49,7 +49,7 @@ TEST(ImportOnDemoDevice, SongsAndTonesFromTheFilesTabGoToTheLibraryAndTheRington
     defaults(demo, false);
     // "Open Music app" is button 2 of the completion alert.
     VelmoraRun run(demo.root(), addFromFilesTab() + importOnQueueTab() + "alert 2\nidle\nshow\nquit\n");
-    ASSERT_TRUE(ranToItsEnd(run)) << run.describe();
+    ASSERT_TRUE(run.finish()) << run.describe();
     EXPECT_TRUE(run.errors().empty()) << run.output();
     auto shows = run.shows();
     ASSERT_GE(shows.size(), 7u) << run.output();
@@ -99,7 +99,7 @@ TEST(ImportOnDemoDevice, OnSixOneTheEmptyDuplicatesGoAndMusicIsTheIpodApp) {
     DemoDevice demo({"--version", "6.1.6"});
     defaults(demo, false);
     VelmoraRun run(demo.root(), addFromFilesTab() + importOnQueueTab() + "alert 2\nidle\nshow\nquit\n");
-    ASSERT_TRUE(ranToItsEnd(run)) << run.describe();
+    ASSERT_TRUE(run.finish()) << run.describe();
     auto shows = run.shows();
     ASSERT_GE(shows.size(), 2u) << run.output();
     json alert = completionAlert(shows[shows.size() - 2]);
@@ -123,7 +123,7 @@ TEST(ImportOnDemoDevice, OnNineThreeWithTheImporterSwitchOnEverythingGoesToJODeb
     DemoDevice demo({"--version", "9.3.3"});
     defaults(demo, true);
     VelmoraRun run(demo.root(), addFromFilesTab() + importOnQueueTab() + "quit\n");
-    ASSERT_TRUE(ranToItsEnd(run)) << run.describe();
+    ASSERT_TRUE(run.finish()) << run.describe();
     const json ended = run.shows().back();
     json alert = completionAlert(ended);
     ASSERT_TRUE(alert.is_object()) << run.output();
@@ -152,7 +152,7 @@ TEST(ImportOnDemoDevice, AMusicLibraryThatCannotBeWrittenKeepsTheSongsQueued) {
     VelmoraRun::Options options;
     if (::geteuid() == 0) options.prefix = {"setpriv", "--bounding-set=-dac_override", "--"};
     VelmoraRun run(demo.root(), addFromFilesTab() + importOnQueueTab() + "quit\n", options);
-    ASSERT_TRUE(ranToItsEnd(run)) << run.describe();
+    ASSERT_TRUE(run.finish()) << run.describe();
     const json ended = run.shows().back();
     json alert = completionAlert(ended);
     ASSERT_TRUE(alert.is_object()) << run.output();

@@ -82,7 +82,7 @@ TEST(KilledImport, AKillBeforeDuringOrAfterAHandOverLosesNothingAndLeavesEveryth
         withoutAds(demo);
         enlarge(demo, bigSong, bigBytes);
         VelmoraRun run(demo.root(), script);
-        ASSERT_TRUE(ranToItsEnd(run)) << run.describe();
+        ASSERT_TRUE(run.finish()) << run.describe();
         ASSERT_EQ(run.shows().back()["alerts"].back()["message"],
                   "2 audio files were processed for the iPod library, 2 audio files were processed for Ringtones/Alert Tones.")
             << run.output();
@@ -155,7 +155,7 @@ TEST(KilledImport, AKillBeforeDuringOrAfterAHandOverLosesNothingAndLeavesEveryth
 
         // The next start imports what is left; nothing is lost.
         VelmoraRun again(demo.root(), importOnQueueTab() + "quit\n");
-        ASSERT_TRUE(ranToItsEnd(again)) << again.describe();
+        ASSERT_TRUE(again.finish()) << again.describe();
         auto last = again.shows().back();
         bool completed = false;
         for (const auto& alert : last["alerts"])
