@@ -3,8 +3,10 @@
 #include <algorithm>
 
 std::shared_ptr<NSNotificationCenter> NSNotificationCenter::defaultCenter() {
-    static auto center = std::make_shared<NSNotificationCenter>();
-    return center;
+    // The default center lives as long as the process: an observer torn down while the process
+    // exits (a screen held by another static) still removes itself from it.
+    static auto* center = new std::shared_ptr<NSNotificationCenter>(std::make_shared<NSNotificationCenter>());
+    return *center;
 }
 
 uint64_t NSNotificationCenter::addObserver(const std::shared_ptr<NSObject>& observer, Handler handler,

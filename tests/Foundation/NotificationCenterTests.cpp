@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "NSNotificationCenter.h"
@@ -92,4 +98,41 @@ TEST(NotificationCenter, DeliveryIsOnThePostingThread) {
     }).join();
     EXPECT_EQ(heardOn, postedOn);
     EXPECT_NE(heardOn, std::this_thread::get_id());
+}
+
+// An observer that leaves while the process exits still finds the default center: a screen
+// torn down at exit (held by another static, or by a thread still at work) removes itself from
+// it. (The sanitizers report the use after free, and a normal build may corrupt its heap; the
+// exit itself may end the process first, so the test reads what the child wrote.)
+TEST(NotificationCenter, AnObserverLeavingWhileTheProcessExitsFindsTheDefaultCenter) {
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        ::dup2(pipeEnds[1], 2);
+        auto observer = std::make_shared<Observer>();
+        NSNotificationCenter::defaultCenter()->addObserver(observer, [](const auto&) {}, "kAppSettingChanged");
+        std::atomic<bool> started{false};
+        std::thread([&started, observer] {
+            started = true;
+            for (;;) {
+                NSNotificationCenter::defaultCenter()->addObserver(observer, [](const auto&) {}, "kAppSettingChanged");
+                NSNotificationCenter::defaultCenter()->removeObserver(observer.get());
+            }
+        }).detach();
+        while (!started) std::this_thread::yield();
+        std::exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string written;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) written.append(buffer, size_t(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(written.find("ERROR:"), std::string::npos) << written;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
