@@ -404,19 +404,6 @@ struct RunCounts {
     }
 };
 
-// The background context's save (on the queue), then the badge; a failure is logged.
-void saveBackgroundContext(QueueTableViewController& screen) {
-    try {
-        auto helper = screen.coreDataHelperBackground();
-        auto context = helper ? helper->managedObjectContext() : nullptr;
-        std::shared_ptr<NSError> error;
-        if (context && !context->save(&error)) NSLog("Unresolved error %@, %@", error, error ? id(error->userInfo()) : id());
-    } catch (const std::exception& exception) {
-        NSLog("Caught exception %@", std::string(exception.what()));
-    }
-    screen.setTabbarBadge(true);
-}
-
 std::string describe(const std::exception& exception) {
     if (auto* platform = dynamic_cast<const NSException*>(&exception)) return platform->reason();
     return exception.what();
@@ -490,7 +477,7 @@ void QueueTableViewController::runImportOnQueue(const std::string& startText) {
                 counts.countSuccess(type, outside);
                 // The row goes as soon as its file is in, so a run cut short never imports it twice.
                 if (context) context->deleteObject(item);
-                saveBackgroundContext(*this);
+                saveDataBackground();
             } catch (const std::exception& exception) {
                 NSLog("Caught exception %@", describe(exception));
                 ++counts.problems;

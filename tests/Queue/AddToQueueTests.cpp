@@ -192,6 +192,7 @@ TEST_F(AddToQueue, ArtistAndGenreFallBackOnTheAppsStoreMetadataWhenItIsReadableT
         const char* what;
         std::string metadata;   // "" : no file
         std::optional<std::string> artist, genre;
+        bool systemApp = false;   // files inside its bundle in /Applications, which holds no store metadata
     };
     const std::vector<Case> cases = {
         {"playlist artist first", plist("<dict><key>playlistArtistName</key><string>Playlist</string><key>artistName</key>"
@@ -207,11 +208,31 @@ TEST_F(AddToQueue, ArtistAndGenreFallBackOnTheAppsStoreMetadataWhenItIsReadableT
         {"values not text", plist("<dict><key>playlistArtistName</key><integer>7</integer><key>artistName</key><array/>"
                                   "<key>genre</key><dict/></dict>"),
          std::nullopt, std::nullopt},
+        {"system app, metadata inside its bundle", plist("<dict><key>artistName</key><string>Artist</string></dict>"),
+         std::nullopt, std::nullopt, true},
     };
+    apps.installAppList();
     std::vector<id> files;
     for (size_t i = 0; i < cases.size(); ++i) {
         std::string uuid = "C0000000-0000-0000-0000-00000000000" + std::to_string(i);
-        auto app = addApp(uuid, "App" + std::to_string(i), "com.example.app" + std::to_string(i), cases[i].metadata);
+        std::string name = "App" + std::to_string(i), identifier = "com.example.app" + std::to_string(i);
+        if (cases[i].systemApp) {
+            std::string bundle = apps.systemApp(name, identifier);
+            device.write(bundle + "/iTunesMetadata.plist", cases[i].metadata);
+            device.copyIn(TestDevice::fixture("tone.wav"), bundle + "/f" + std::to_string(i) + ".wav");
+            auto context = cdh->managedObjectContext();
+            auto app = context->insertNewObject<AudioApp>("AudioApp");
+            app->setAppName(name);
+            app->setBundleID(identifier);
+            auto file = context->insertNewObject<AudioFile>("AudioFile");
+            file->setFileName("f" + std::to_string(i) + ".wav");
+            file->setFileRelativePath(std::string(""));
+            file->setLocationType(NSNumber::make(1));
+            file->setTrovixApp(app);
+            files.push_back(file);
+            continue;
+        }
+        auto app = addApp(uuid, name, identifier, cases[i].metadata);
         files.push_back(addFile(app, uuid, "f" + std::to_string(i) + ".wav"));
     }
     saveCatalogue();
@@ -222,6 +243,7 @@ TEST_F(AddToQueue, ArtistAndGenreFallBackOnTheAppsStoreMetadataWhenItIsReadableT
         SCOPED_TRACE(cases[i].what);
         EXPECT_EQ(queued[i]->id3tag()->artist(), cases[i].artist);
         EXPECT_EQ(queued[i]->id3tag()->genre(), cases[i].genre);
+        if (cases[i].systemApp) EXPECT_EQ(queued[i]->filePath(), "/Applications/App" + std::to_string(i) + ".app");
     }
     // A tagged artist is kept whatever the metadata says.
     auto tagged = addFile(std::dynamic_pointer_cast<AudioApp>(std::dynamic_pointer_cast<AudioFile>(files[0])->trovixApp()),
