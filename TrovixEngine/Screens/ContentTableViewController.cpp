@@ -245,16 +245,19 @@ std::shared_ptr<NSURL> ContentTableViewController::getURLFromIndexPath(const std
 }
 
 std::shared_ptr<NSURL> ContentTableViewController::getURLFromTrovixFile(const std::shared_ptr<GenericTrovixFile>& file) {
+    return NSURL::fileURLWithPath(getPathFromTrovixFileInAppPath(file, getAppPathFromTrovixFileIncludingApp(file, false)));
+}
+
+std::string ContentTableViewController::getPathFromTrovixFileInAppPath(const std::shared_ptr<GenericTrovixFile>& file,
+                                                                       const std::optional<std::string>& appPath) {
     std::string name = file ? file->fileName().value_or("") : "";
-    auto appPath = getAppPathFromTrovixFileIncludingApp(file, false);
     // Without an app path the URL must name no file at all; a relative path would be read
     // against the working folder.
-    if (!appPath) return NSURL::fileURLWithPath("/dev/null/" + name);
+    if (!appPath) return "/dev/null/" + name;
     auto found = std::dynamic_pointer_cast<TrovixFile>(file);
     std::string relative = found ? found->fileRelativePath().value_or("") : "";
-    std::string path = relative.empty() ? NSString::stringWithFormat("%@/%@", *appPath, name)
-                                        : NSString::stringWithFormat("%@/%@/%@", *appPath, relative, name);
-    return NSURL::fileURLWithPath(path);
+    return relative.empty() ? NSString::stringWithFormat("%@/%@", *appPath, name)
+                            : NSString::stringWithFormat("%@/%@/%@", *appPath, relative, name);
 }
 
 // The same reading of an app's folder as the file search's: the stash test on the path as the

@@ -76,6 +76,10 @@ public:
     // Where a catalogued file lies: its app path, relative path and name. A file without app
     // path gives a URL that names no file.
     virtual std::shared_ptr<NSURL> getURLFromTrovixFile(const std::shared_ptr<GenericTrovixFile>& file);
+    // The path of that URL for a file whose app path (getAppPathFromTrovixFileIncludingApp with
+    // NO) is known already: work over many files of one app looks the app up once.
+    static std::string getPathFromTrovixFileInAppPath(const std::shared_ptr<GenericTrovixFile>& file,
+                                                      const std::optional<std::string>& appPath);
     // The folder a file's relative path starts from; nil for a file without app or bundle
     // identifier. Takes any file record: one that has no location type (a queued file) counts
     // as a bundle file.

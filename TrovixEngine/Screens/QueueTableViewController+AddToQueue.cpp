@@ -18,6 +18,7 @@
 #include "NSManagedObjectID.h"
 #include "NSPredicate.h"
 #include "NSString.h"
+#include "NSNumber.h"
 #include "QueueTableViewController.h"
 #include "QueuedAudioFile.h"
 #include "TrovixApp.h"
@@ -178,11 +179,10 @@ struct QueueTableViewController::AddBatch {
             file = std::dynamic_pointer_cast<AudioFile>(context->existingObjectWithID(item.fileID, nullptr));
             if (!file || file->isDeleted()) return Stop{"File not found", "This file (%@) wasn't found.", item.fileName};
         }
-        auto url = screen.urlOfQueueItem(item, file, callBack);
+        auto [url, exists] = screen.locateQueueItem(item, file, callBack);
         std::string fileName = url ? url->lastPathComponent() : item.fileName;
         std::string filePath = url ? NSString::stringByDeletingLastPathComponent(url->path()) : std::string();
-        if (!url || !NSFileManager::defaultManager()->fileExistsAtPath(url->path()))
-            return Stop{"File not found", "This file (%@) wasn't found.", fileName};
+        if (!url || !exists) return Stop{"File not found", "This file (%@) wasn't found.", fileName};
         if (alreadyQueued(fileName, filePath))
             return Stop{"File already queued", "This audio file (%@) is already in the queue.", fileName};
 
@@ -236,13 +236,28 @@ void QueueTableViewController::addAudioFilesToQueueCallBack(std::shared_ptr<NSAr
     setTrovixApp(nullptr);
 }
 
-std::shared_ptr<NSURL> QueueTableViewController::urlOfQueueItem(const QueueItem& item, const std::shared_ptr<NSManagedObject>& record,
-                                                                 const std::shared_ptr<ContentTableViewController>& callBack) {
-    if (callBack && callBack->className() == "ContentTableViewController") {
-        auto file = std::dynamic_pointer_cast<GenericTrovixFile>(record);
-        return file ? callBack->getURLFromTrovixFile(file) : nullptr;
-    }
-    return item.url;
+QueueTableViewController::LocatedItem QueueTableViewController::locateQueueItem(
+    const QueueItem& item, const std::shared_ptr<NSManagedObject>& record, const std::shared_ptr<ContentTableViewController>& callBack) {
+    auto located = [](const std::shared_ptr<NSURL>& url) {
+        return LocatedItem{url, url && NSFileManager::defaultManager()->fileExistsAtPath(url->path())};
+    };
+    if (!callBack || callBack->className() != "ContentTableViewController") return located(item.url);
+    auto file = std::dynamic_pointer_cast<GenericTrovixFile>(record);
+    if (!file) return {};
+    auto app = file->trovixApp();
+    if (!app || !onQueue()) return located(callBack->getURLFromTrovixFile(file));
+    // The list's getURLFromTrovixFile, with the app's path looked up once per app and location
+    // type in a batch (the app lookup is most of the work of an item), and the device asked once
+    // for both the URL's trailing "/" and the existence test.
+    auto trovixFile = std::dynamic_pointer_cast<TrovixFile>(file);
+    std::string key = app->objectID()->URIRepresentation() + '\0' +
+                      std::to_string(trovixFile ? Numbers::integerValue(trovixFile->locationType()) : 0);
+    auto [entry, fresh] = batchAppPaths_.try_emplace(key);
+    if (fresh) entry->second = ContentTableViewController::getAppPathFromTrovixFileIncludingApp(file, false);
+    std::string path = ContentTableViewController::getPathFromTrovixFileInAppPath(file, entry->second);
+    bool folder = false;
+    bool exists = NSFileManager::defaultManager()->fileExistsAtPath(path, &folder);
+    return {NSURL::fileURLWithPathIsDirectory(path, exists && folder), exists};
 }
 
 std::shared_ptr<ID3Tag> QueueTableViewController::readTagOfFileAtURL(const std::shared_ptr<NSURL>& url) {
@@ -254,6 +269,7 @@ std::shared_ptr<ID3Tag> QueueTableViewController::readTagOfFileAtURL(const std::
 void QueueTableViewController::runAddBatch(const std::vector<QueueItem>& items, int queueType,
                                            const std::shared_ptr<ContentTableViewController>& callBack) {
     setQueueIsProcessing(true);
+    batchAppPaths_.clear();
     auto self = this->self<QueueTableViewController>();
     std::string text = mainBundleText("Adding audio files to queue");
     auto helper = coreDataHelperBackground_;
@@ -310,5 +326,6 @@ void QueueTableViewController::runAddBatch(const std::vector<QueueItem>& items, 
             if (callBack) callBack->performSelectorAfterDelay("removeLoadScreen", nullptr, 3.0);
         });
     }
+    batchAppPaths_.clear();
     setQueueIsProcessing(false);
 }

@@ -173,10 +173,15 @@ public:
 protected:
     const MethodTable* methodTable() const override;
 
-    // Steps of an add batch that tests reach through a subclass: the file of an item, and the
-    // tags read from a file given by URL (a new ID3Tag of the background context, or nil).
-    virtual std::shared_ptr<NSURL> urlOfQueueItem(const QueueItem& item, const std::shared_ptr<NSManagedObject>& record,
-                                                  const std::shared_ptr<ContentTableViewController>& callBack);
+    // Steps of an add batch that tests reach through a subclass: the file of an item (its URL,
+    // and whether something is there), and the tags read from a file given by URL (a new ID3Tag
+    // of the background context, or nil).
+    struct LocatedItem {
+        std::shared_ptr<NSURL> url;
+        bool exists = false;
+    };
+    virtual LocatedItem locateQueueItem(const QueueItem& item, const std::shared_ptr<NSManagedObject>& record,
+                                        const std::shared_ptr<ContentTableViewController>& callBack);
     virtual std::shared_ptr<ID3Tag> readTagOfFileAtURL(const std::shared_ptr<NSURL>& url);
 
     // The index path's record of the screen's list; nil when the row is gone.
@@ -201,4 +206,6 @@ private:
     std::set<std::string> thumbnailsPending_;
     bool editorOpening_ = false;
     std::map<std::string, std::optional<std::string>> thumbnailPaths_;
+    // On the queue, for the batch under way: the app path of each app and location type.
+    std::map<std::string, std::optional<std::string>> batchAppPaths_;
 };

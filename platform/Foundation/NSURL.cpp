@@ -85,8 +85,12 @@ std::shared_ptr<NSURL> NSURL::URLWithSchemeHostPath(const std::string& scheme, c
 }
 
 std::shared_ptr<NSURL> NSURL::fileURLWithPath(const std::string& path) {
+    return fileURLWithPathIsDirectory(path, !path.empty() && path.back() != '/' && isDeviceFolder(path));
+}
+
+std::shared_ptr<NSURL> NSURL::fileURLWithPathIsDirectory(const std::string& path, bool isDirectory) {
     std::string full = path;
-    if (!full.empty() && full.back() != '/' && isDeviceFolder(full)) full += "/";
+    if (isDirectory && !full.empty() && full.back() != '/') full += "/";
     return URLWithSchemeHostPath("file", "", full);
 }
 

@@ -13,6 +13,8 @@ public:
     // "file://" and the escaped path; a path that names a folder of the device, or ends in "/",
     // gets a trailing "/".
     static std::shared_ptr<NSURL> fileURLWithPath(const std::string& path);
+    // The same when the caller knows whether the path names a folder: the device is not asked.
+    static std::shared_ptr<NSURL> fileURLWithPathIsDirectory(const std::string& path, bool isDirectory);
     // Parses a URL text: absolute ("scheme:..."), or relative (no scheme). Nil when the text
     // holds characters a URL cannot hold (blanks, controls, non-ASCII) or is empty.
     static std::shared_ptr<NSURL> URLWithString(const std::string& text);

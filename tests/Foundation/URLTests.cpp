@@ -51,6 +51,13 @@ TEST(URL, FileURLOfAPathMarksFolders) {
     EXPECT_EQ(folder->path(), "/var/mobile");
     EXPECT_TRUE(NSURL::fileURLWithPath("/var/mobile/song.mp3")->isEqual(file.get()));
     EXPECT_FALSE(NSURL::fileURLWithPath("/var/mobile/other.mp3")->isEqual(file.get()));
+
+    // Told whether the path is a folder, the URL is the one the device would give, unasked.
+    EXPECT_TRUE(NSURL::fileURLWithPathIsDirectory("/var/mobile/song.mp3", false)->isEqual(file.get()));
+    EXPECT_TRUE(NSURL::fileURLWithPathIsDirectory("/var/mobile", true)->isEqual(folder.get()));
+    EXPECT_EQ(NSURL::fileURLWithPathIsDirectory("/var/mobile/", true)->absoluteString(), "file:///var/mobile/");
+    EXPECT_EQ(NSURL::fileURLWithPathIsDirectory("/var/mobile", false)->absoluteString(), "file:///var/mobile");
+    EXPECT_EQ(NSURL::fileURLWithPathIsDirectory("/var/gone", true)->absoluteString(), "file:///var/gone/");
 }
 
 TEST(URL, ParsesSchemeHostPathQueryAndFragment) {

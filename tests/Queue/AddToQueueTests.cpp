@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <set>
+
 #include "Device.h"
 #include "NSPersistentStoreCoordinator.h"
 
@@ -184,6 +186,48 @@ TEST_F(AddToQueue, NamesWithQuotesPercentOrAccentsAndOneNameInTwoFolders) {
     EXPECT_EQ(stored().size(), 5u);
 }
 
+TEST_F(AddToQueue, FilesOfOneAppBesideItsBundleAndInItsDataContainerEachComeFromTheirOwnFolder) {
+    const std::string data = "D0000000-0000-0000-0000-0000000000D1";
+    auto app = addApp(kApp, "Alpha", "com.example.alpha");
+    std::string container = DeviceApps::stored(apps.dataContainer(data, "com.example.alpha"));
+    struct Case {
+        const char* name;
+        int location;   // 1 beside the bundle, 2 in the data container
+        const char* relative;
+        std::string folder;
+    };
+    const std::string bundleFolder = appFolder(kApp).substr(std::string("/private").size());
+    const std::string dataFolder = container.substr(std::string("/private").size());
+    const std::vector<Case> cases = {
+        {"a.wav", 1, "", bundleFolder},
+        {"b.wav", 2, "Documents", dataFolder + "/Documents"},
+        {"c.wav", 1, "Sounds", bundleFolder + "/Sounds"},
+        {"d.wav", 2, "", dataFolder},
+        {"same.wav", 1, "", bundleFolder},
+        {"same.wav", 2, "", dataFolder},
+    };
+    std::vector<id> files;
+    auto context = cdh->managedObjectContext();
+    for (const auto& c : cases) {
+        std::string folder = c.location == 1 ? appFolder(kApp) : container;
+        if (*c.relative) folder += std::string("/") + c.relative;
+        device.copyIn(TestDevice::fixture("tone.wav"), folder + "/" + c.name);
+        auto file = context->insertNewObject<AudioFile>("AudioFile");
+        file->setFileName(std::string(c.name));
+        file->setFileRelativePath(std::string(c.relative));
+        file->setLocationType(NSNumber::make(c.location));
+        file->setTrovixApp(app);
+        files.push_back(file);
+    }
+    saveCatalogue();
+    handOffAndWait(files, 0, list);
+    EXPECT_EQ(list->texts.back(), summary(static_cast<int>(cases.size()), "files"));
+    std::multiset<std::string> expected, queued;
+    for (const auto& c : cases) expected.insert(c.folder + "/" + c.name);
+    for (const auto& q : stored()) queued.insert(q->filePath().value_or("") + "/" + q->fileName().value_or(""));
+    EXPECT_EQ(queued, expected);
+}
+
 TEST_F(AddToQueue, ArtistAndGenreFallBackOnTheAppsStoreMetadataWhenItIsReadableText) {
     auto plist = [](const std::string& body) {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">" + body + "</plist>";
@@ -243,7 +287,9 @@ TEST_F(AddToQueue, ArtistAndGenreFallBackOnTheAppsStoreMetadataWhenItIsReadableT
         SCOPED_TRACE(cases[i].what);
         EXPECT_EQ(queued[i]->id3tag()->artist(), cases[i].artist);
         EXPECT_EQ(queued[i]->id3tag()->genre(), cases[i].genre);
-        if (cases[i].systemApp) EXPECT_EQ(queued[i]->filePath(), "/Applications/App" + std::to_string(i) + ".app");
+        if (cases[i].systemApp) {
+            EXPECT_EQ(queued[i]->filePath(), "/Applications/App" + std::to_string(i) + ".app");
+        }
     }
     // A tagged artist is kept whatever the metadata says.
     auto tagged = addFile(std::dynamic_pointer_cast<AudioApp>(std::dynamic_pointer_cast<AudioFile>(files[0])->trovixApp()),

@@ -35,10 +35,10 @@ public:
     std::vector<std::string> texts;
 
 protected:
-    std::shared_ptr<NSURL> urlOfQueueItem(const QueueItem& item, const std::shared_ptr<NSManagedObject>& record,
-                                          const std::shared_ptr<ContentTableViewController>& callBack) override {
+    LocatedItem locateQueueItem(const QueueItem& item, const std::shared_ptr<NSManagedObject>& record,
+                                const std::shared_ptr<ContentTableViewController>& callBack) override {
         if (beforeItem) beforeItem(item);
-        return QueueTableViewController::urlOfQueueItem(item, record, callBack);
+        return QueueTableViewController::locateQueueItem(item, record, callBack);
     }
     std::shared_ptr<ID3Tag> readTagOfFileAtURL(const std::shared_ptr<NSURL>& url) override {
         return readTag ? readTag(url) : QueueTableViewController::readTagOfFileAtURL(url);
