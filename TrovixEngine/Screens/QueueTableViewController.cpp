@@ -269,10 +269,12 @@ std::shared_ptr<UITableViewCell> QueueTableViewController::tableViewCellForRowAt
     auto record = listRecordAtIndexPath(indexPath);
     if (!record) return cell;
     auto objectID = record->objectID();
-    // Shown at once from what the record had last; made anew on the queue.
-    if (auto known = thumbnailPaths_.find(objectID->URIRepresentation()); known != thumbnailPaths_.end() && known->second)
-        cell->imageView()->setImage(UIImage::imageWithContentsOfFile(*known->second));
-    requestThumbnail(objectID);
+    // Shown at once from what the record had last; made anew on the queue, unless a batch or a
+    // run holds the queue and the record has had its thumbnail already: the rows a run reloads
+    // after each item would otherwise pile requests up behind it.
+    auto known = thumbnailPaths_.find(objectID->URIRepresentation());
+    if (known != thumbnailPaths_.end() && known->second) cell->imageView()->setImage(UIImage::imageWithContentsOfFile(*known->second));
+    if (known == thumbnailPaths_.end() || !queueIsProcessing()) requestThumbnail(objectID);
     return cell;
 }
 

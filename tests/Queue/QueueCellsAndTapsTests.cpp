@@ -2,6 +2,8 @@
 // that shows the record), taps that play or open the editor, rows that vanish meanwhile.
 #include "QueueFixture.h"
 
+#include <atomic>
+
 #include "Device.h"
 #include "DispatchSemaphore.h"
 #include "QueueEditTableViewController.h"
@@ -144,6 +146,41 @@ TEST_F(QueueCells, ThumbnailsWaitForAHeldQueueWithoutHoldingTheMainThread) {
     idle();
     EXPECT_EQ(imageOf(cellAt(0, 0)), kPlaceholder6);
     EXPECT_EQ(imageOf(cellAt(0, 1)), kPlaceholder6);
+}
+
+TEST_F(QueueCells, WhileARunHoldsTheQueueRowsThatHadTheirThumbnailKeepItAndAskTheQueueNothing) {
+    placeholders();
+    queueFiles({{"a.wav", true}, {"b.wav", true}});
+    showTab(2);
+    window->layoutIfNeeded();
+    idle();
+    ASSERT_EQ(imageOf(cellAt(0, 0)), kPlaceholder6);
+    // A run holds the queue, waiting on the clock as an importer's wait does: nothing else is
+    // in hand, so the process is idle.
+    std::atomic<bool> release{false};
+    auto resumed = DispatchSemaphore::create(0);
+    queue->queueProcessing()->async([this, &release, resumed] {
+        queue->setQueueIsProcessing(true);
+        Clock::shared().waitUntil([&] { return release.load(); }, Clock::shared().now() + 1000);
+        queue->setQueueIsProcessing(false);
+        resumed->signal();
+    });
+    ASSERT_TRUE(NSRunLoop::main()->runUntilIdle(5));
+    // The run's saves reload the table: the rows show their thumbnails at once, and the process
+    // stays idle (no request waits behind the run).
+    queue->tableView()->reloadData();
+    window->layoutIfNeeded();
+    EXPECT_EQ(imageOf(cellAt(0, 0)), kPlaceholder6);
+    EXPECT_EQ(imageOf(cellAt(0, 1)), kPlaceholder6);
+    EXPECT_TRUE(NSRunLoop::main()->runUntilIdle(0.5));
+    release = true;
+    Clock::shared().notify();
+    resumed->wait();
+    idle();
+    // After the run the rows ask again, and keep their thumbnails.
+    queue->tableView()->reloadData();
+    idle();
+    EXPECT_EQ(imageOf(cellAt(0, 0)), kPlaceholder6);
 }
 
 TEST_F(QueueCells, TheQueueCannotBePulledToRefresh) {
