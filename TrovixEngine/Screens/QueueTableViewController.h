@@ -184,6 +184,9 @@ protected:
                                         const std::shared_ptr<ContentTableViewController>& callBack);
     virtual std::shared_ptr<ID3Tag> readTagOfFileAtURL(const std::shared_ptr<NSURL>& url);
 
+    // On the queue: the thumbnail file of a queued record, chosen by its tag (a step tests reach).
+    virtual std::optional<std::string> thumbnailPathOnQueue(const std::shared_ptr<NSManagedObjectID>& objectID);
+
     // The index path's record of the screen's list; nil when the row is gone.
     std::shared_ptr<NSManagedObject> listRecordAtIndexPath(const std::shared_ptr<NSIndexPath>& indexPath);
 
@@ -194,7 +197,6 @@ private:
     void runAddBatch(const std::vector<QueueItem>& items, int queueType, const std::shared_ptr<ContentTableViewController>& callBack);
     void removeRecordsOnQueue(const std::vector<std::shared_ptr<NSManagedObjectID>>& ids, const std::string& text);
     void requestThumbnail(const std::shared_ptr<NSManagedObjectID>& objectID);
-    std::optional<std::string> thumbnailPathOnQueue(const std::shared_ptr<NSManagedObjectID>& objectID);
     void showThumbnail(const std::shared_ptr<NSManagedObjectID>& objectID, const std::optional<std::string>& path);
 
     std::atomic<bool> queueIsProcessing_{false};

@@ -168,6 +168,7 @@ TEST_F(QueueCells, WhileARunHoldsTheQueueRowsThatHadTheirThumbnailKeepItAndAskTh
     ASSERT_TRUE(NSRunLoop::main()->runUntilIdle(5));
     // The run's saves reload the table: the rows show their thumbnails at once, and the process
     // stays idle (no request waits behind the run).
+    int made = queue->thumbnailsMade;
     queue->tableView()->reloadData();
     window->layoutIfNeeded();
     EXPECT_EQ(imageOf(cellAt(0, 0)), kPlaceholder6);
@@ -177,9 +178,12 @@ TEST_F(QueueCells, WhileARunHoldsTheQueueRowsThatHadTheirThumbnailKeepItAndAskTh
     Clock::shared().notify();
     resumed->wait();
     idle();
+    EXPECT_EQ(queue->thumbnailsMade, made);
     // After the run the rows ask again, and keep their thumbnails.
     queue->tableView()->reloadData();
+    window->layoutIfNeeded();
     idle();
+    EXPECT_EQ(queue->thumbnailsMade, made + 2);
     EXPECT_EQ(imageOf(cellAt(0, 0)), kPlaceholder6);
 }
 

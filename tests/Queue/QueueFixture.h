@@ -3,6 +3,7 @@
 // its queue), in a tab beside a calling file list, on a test device with apps and their files.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,8 +34,13 @@ public:
         QueueTableViewController::addTextToLoadScreen(text);
     }
     std::vector<std::string> texts;
+    std::atomic<int> thumbnailsMade{0};
 
 protected:
+    std::optional<std::string> thumbnailPathOnQueue(const std::shared_ptr<NSManagedObjectID>& objectID) override {
+        ++thumbnailsMade;
+        return QueueTableViewController::thumbnailPathOnQueue(objectID);
+    }
     LocatedItem locateQueueItem(const QueueItem& item, const std::shared_ptr<NSManagedObject>& record,
                                 const std::shared_ptr<ContentTableViewController>& callBack) override {
         if (beforeItem) beforeItem(item);
