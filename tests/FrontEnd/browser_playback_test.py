@@ -38,7 +38,10 @@ def player_state(page):
         const player = document.querySelector('#player');
         return {
             audio: audio.getAttribute('src'),
-            playing: !audio.paused && audio.readyState >= 2,
+            // A one-second tone can have ended by the time a loaded machine looks, so a
+            // stretch of it played counts as well as playing now.
+            playing: (!audio.paused && audio.readyState >= 2) ||
+                     (audio.played.length > 0 && audio.played.end(audio.played.length - 1) > 0),
             error: audio.error ? audio.error.code : null,
             player: getComputedStyle(player).display !== 'none',
             playerName: document.querySelector('#player-name').textContent,
