@@ -27,6 +27,11 @@ std::string TrovixLocalizedString(const std::string& key, const std::string&) {
     return bundle->localizedStringForKey(key, key, "");
 }
 
+std::string MainBundleText(const std::string& key) {
+    auto bundle = NSBundle::mainBundle();
+    return bundle ? bundle->localizedStringForKey(key, "", "") : key;
+}
+
 namespace TrovixLocalizedStrings {
 int bundleOpenCount() {
     std::lock_guard<std::mutex> lock(bundleMutex);

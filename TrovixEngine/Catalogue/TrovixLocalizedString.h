@@ -5,6 +5,10 @@
 
 std::string TrovixLocalizedString(const std::string& key, const std::string& comment = "");
 
+// The app's own texts: the main bundle's string for a key in its default table, the key itself
+// when there is no entry or no main bundle.
+std::string MainBundleText(const std::string& key);
+
 namespace TrovixLocalizedStrings {
 // How many times the engine bundle has been opened (it is opened once).
 int bundleOpenCount();

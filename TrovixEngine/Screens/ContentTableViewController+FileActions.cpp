@@ -33,8 +33,7 @@
 namespace {
 // Main-bundle texts (M) and the engine's texts (E).
 std::string M(const std::string& key) {
-    auto bundle = NSBundle::mainBundle();
-    return bundle ? bundle->localizedStringForKey(key, "", "") : key;
+    return MainBundleText(key);
 }
 std::string E(const std::string& key) { return TrovixLocalizedString(key); }
 

@@ -20,6 +20,7 @@
 #include "NSNotificationCenter.h"
 #include "NSNumber.h"
 #include "NSString.h"
+#include "TrovixLocalizedString.h"
 #include "QueueTableViewController.h"
 #include "QueuedAudioFile.h"
 #include "TrovixFile.h"
@@ -57,11 +58,6 @@ std::string nameOf(const id& item) {
     if (auto file = std::dynamic_pointer_cast<GenericTrovixFile>(item)) return file->fileName().value_or("");
     if (auto text = std::dynamic_pointer_cast<NSString>(item)) return NSString::textOf(text);
     return "";
-}
-// The main bundle's text for a key (the key itself without an entry).
-std::string mainBundleText(const std::string& key) {
-    auto bundle = NSBundle::mainBundle();
-    return bundle ? bundle->localizedStringForKey(key, "", "") : key;
 }
 }  // namespace
 
@@ -151,7 +147,7 @@ void ContentTableViewController::refresh(const id& sender) {
 }
 
 std::string ContentTableViewController::getHeaderText() {
-    return " " + mainBundleText("Double tap in single selection mode to open in the built-in player, single tap to play directly.");
+    return " " + MainBundleText("Double tap in single selection mode to open in the built-in player, single tap to play directly.");
 }
 
 // ---- sections, rows and files
@@ -470,16 +466,16 @@ void ContentTableViewController::movieFinishedCallback(const std::shared_ptr<NSN
 }
 
 void ContentTableViewController::showErrorAboutPlaybackAudioPlayer() {
-    auto alert = UIAlertView::make(mainBundleText("Note"), mainBundleText("Audio-only playback not possible, open in the built-in player?"),
-                                   std::dynamic_pointer_cast<UIAlertViewDelegate>(shared_from_this()), mainBundleText("Cancel"),
-                                   {mainBundleText("OK")});
+    auto alert = UIAlertView::make(MainBundleText("Note"), MainBundleText("Audio-only playback not possible, open in the built-in player?"),
+                                   std::dynamic_pointer_cast<UIAlertViewDelegate>(shared_from_this()), MainBundleText("Cancel"),
+                                   {MainBundleText("OK")});
     alert->setTag(kOpenInBuiltInPlayerTag);
     alert->show();
 }
 
 void ContentTableViewController::showErrorAboutPlaybackVideoPlayer() {
-    UIAlertView::make(mainBundleText("Error"), mainBundleText("Playback not possible."),
-                      std::dynamic_pointer_cast<UIAlertViewDelegate>(shared_from_this()), "", {mainBundleText("OK")})
+    UIAlertView::make(MainBundleText("Error"), MainBundleText("Playback not possible."),
+                      std::dynamic_pointer_cast<UIAlertViewDelegate>(shared_from_this()), "", {MainBundleText("OK")})
         ->show();
 }
 

@@ -23,11 +23,6 @@
 #include "UITapGestureRecognizer.h"
 
 namespace {
-std::string mainBundleText(const std::string& key) {
-    auto bundle = NSBundle::mainBundle();
-    return bundle ? bundle->localizedStringForKey(key, "", "") : key;
-}
-
 bool isPad() { return UIDevice::currentDevice()->userInterfaceIdiom() == UIUserInterfaceIdiom::Pad; }
 
 // What every editor of the process shares (main thread only).
@@ -221,7 +216,7 @@ long QueueEditTableViewController::tableViewNumberOfRowsInSection(UITableView*, 
 
 std::string QueueEditTableViewController::tableViewTitleForHeaderInSection(UITableView*, long section) {
     if (section == 0) return values_.fileName;
-    if (section == 1) return mainBundleText("Album art");
+    if (section == 1) return MainBundleText("Album art");
     return "";
 }
 
@@ -231,12 +226,12 @@ double QueueEditTableViewController::tableViewHeightForRowAtIndexPath(UITableVie
 
 std::string QueueEditTableViewController::rowLabel(long row) const {
     switch (row) {
-    case 0: return mainBundleText(currentAudioFileIsRingtone() ? "Name" : "Title");
-    case 1: return mainBundleText(currentAudioFileIsAudiobook() ? "Author" : "Artist");
-    case 2: return mainBundleText(currentAudioFileIsPodcast() ? "Podcast" : "Album");
-    case 3: return mainBundleText("Genre");
-    case 4: return mainBundleText(currentAudioFileIsPodcast() ? "Podcaster" : "Composer");
-    case 5: return mainBundleText(currentAudioFileIsPodcast() ? "Episode" : currentAudioFileIsAudiobook() ? "Part" : "Track");
+    case 0: return MainBundleText(currentAudioFileIsRingtone() ? "Name" : "Title");
+    case 1: return MainBundleText(currentAudioFileIsAudiobook() ? "Author" : "Artist");
+    case 2: return MainBundleText(currentAudioFileIsPodcast() ? "Podcast" : "Album");
+    case 3: return MainBundleText("Genre");
+    case 4: return MainBundleText(currentAudioFileIsPodcast() ? "Podcaster" : "Composer");
+    case 5: return MainBundleText(currentAudioFileIsPodcast() ? "Episode" : currentAudioFileIsAudiobook() ? "Part" : "Track");
     default: return "";
     }
 }
@@ -320,8 +315,8 @@ void QueueEditTableViewController::tableViewDidSelectRowAtIndexPath(UITableView*
 // ---- choosing the artwork
 
 void QueueEditTableViewController::showArtworkSheet() {
-    auto sheet = UIActionSheet::make(mainBundleText("Album Artwork"), self<QueueEditTableViewController>(), mainBundleText("Cancel"), "",
-                                     {mainBundleText("Choose image"), mainBundleText("Default"), mainBundleText("No Artwork")});
+    auto sheet = UIActionSheet::make(MainBundleText("Album Artwork"), self<QueueEditTableViewController>(), MainBundleText("Cancel"), "",
+                                     {MainBundleText("Choose image"), MainBundleText("Default"), MainBundleText("No Artwork")});
     auto tabs = navigationController() ? navigationController()->tabBarController() : tabBarController();
     sheet->showInView(tabs ? tabs->view() : view());
 }
@@ -400,8 +395,8 @@ void QueueEditTableViewController::saveItem() {
     if (!nameTextField_ || nameTextField_->text().empty()) {
         std::string message = currentAudioFileIsRingtone() ? "A name is required for the tone. Use filename as tone name?"
                                                            : "A title is required for the import. Use filename as title?";
-        auto alert = UIAlertView::make(mainBundleText("Cannot save"), mainBundleText(message), self<QueueEditTableViewController>(),
-                                       mainBundleText("Cancel"), {mainBundleText("OK")});
+        auto alert = UIAlertView::make(MainBundleText("Cannot save"), MainBundleText(message), self<QueueEditTableViewController>(),
+                                       MainBundleText("Cancel"), {MainBundleText("OK")});
         alert->setTag(kEmptyNameAlertTag);
         alert->show();
         return;

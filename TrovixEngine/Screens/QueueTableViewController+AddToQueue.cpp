@@ -18,6 +18,7 @@
 #include "NSManagedObjectID.h"
 #include "NSPredicate.h"
 #include "NSString.h"
+#include "TrovixLocalizedString.h"
 #include "NSNumber.h"
 #include "QueueTableViewController.h"
 #include "QueuedAudioFile.h"
@@ -29,11 +30,6 @@ namespace {
 std::string exceptionDescription(const std::exception& e) {
     if (auto raised = dynamic_cast<const NSException*>(&e)) return raised->description();
     return e.what();
-}
-
-std::string mainBundleText(const std::string& key) {
-    auto bundle = NSBundle::mainBundle();
-    return bundle ? bundle->localizedStringForKey(key, "", "") : key;
 }
 
 bool missingOrEmpty(const std::optional<std::string>& text) { return !text || text->empty(); }
@@ -271,7 +267,7 @@ void QueueTableViewController::runAddBatch(const std::vector<QueueItem>& items, 
     setQueueIsProcessing(true);
     batchAppPaths_.clear();
     auto self = this->self<QueueTableViewController>();
-    std::string text = mainBundleText("Adding audio files to queue");
+    std::string text = MainBundleText("Adding audio files to queue");
     auto helper = coreDataHelperBackground_;
     AddBatch batch{*this, helper ? helper->managedObjectContext() : nullptr, queueType, {}, {}, nullptr};
     int count = static_cast<int>(items.size());
@@ -281,7 +277,7 @@ void QueueTableViewController::runAddBatch(const std::vector<QueueItem>& items, 
     else batch.noteUnsavedQueuedFiles();
     for (int n = 1; !stop && n <= count; ++n) {
         if (n < 10 || n % 10 == 0) {
-            std::string progress = NSString::stringWithFormat(mainBundleText("%@\n%i of %i"), text, n, count);
+            std::string progress = NSString::stringWithFormat(MainBundleText("%@\n%i of %i"), text, n, count);
             DispatchQueue::main()->async([self, callBack, progress] {
                 self->addTextToLoadScreen(progress);
                 if (callBack) callBack->addTextToLoadScreen(progress);
@@ -303,18 +299,18 @@ void QueueTableViewController::runAddBatch(const std::vector<QueueItem>& items, 
     saveDataBackground();
 
     if (stop) {
-        std::string title = mainBundleText(stop->title);
-        std::string message = NSString::stringWithFormat(mainBundleText(stop->messageFormat), stop->fileName);
+        std::string title = MainBundleText(stop->title);
+        std::string message = NSString::stringWithFormat(MainBundleText(stop->messageFormat), stop->fileName);
         DispatchQueue::main()->async([self, callBack, title, message] {
-            auto alert = UIAlertView::make(title, message, self, "", {mainBundleText("OK")});
+            auto alert = UIAlertView::make(title, message, self, "", {MainBundleText("OK")});
             alert->show();
             if (callBack) callBack->removeLoadScreen();
             self->removeLoadScreen();
         });
     } else {
-        std::string word = mainBundleText(added == 1 ? "file" : "files");
+        std::string word = MainBundleText(added == 1 ? "file" : "files");
         std::string message =
-            NSString::stringWithFormat(mainBundleText("Added %i %@ to queue\n\nSwitch to queue tab to import audio %@."), added, word, word);
+            NSString::stringWithFormat(MainBundleText("Added %i %@ to queue\n\nSwitch to queue tab to import audio %@."), added, word, word);
         DispatchQueue::main()->async([self, callBack, message] {
             self->tableView()->reloadData();
             DispatchQueue::main()->async([self, callBack, message] {

@@ -20,6 +20,7 @@
 #include "JODebox.h"
 #include "ML3MusicLibrary.h"
 #include "NSBundle.h"
+#include "TrovixLocalizedString.h"
 #include "NSData.h"
 #include "NSError.h"
 #include "NSFileManager.h"
@@ -46,8 +47,7 @@ constexpr long kCompletionAlertTag = 2;
 const char* const kMusicLibraryPath = "/User/Media/iTunes_Control/iTunes/MediaLibrary.sqlitedb";
 
 std::string text(const std::string& key) {
-    auto bundle = NSBundle::mainBundle();
-    return bundle ? bundle->localizedStringForKey(key, "", "") : key;
+    return MainBundleText(key);
 }
 
 std::string fileNameOf(const std::shared_ptr<SSDownloadMetadata>& metadata) {

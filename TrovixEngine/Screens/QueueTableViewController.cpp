@@ -28,19 +28,14 @@ std::string exceptionDescription(const std::exception& e) {
     return e.what();
 }
 
-std::string mainBundleText(const std::string& key) {
-    auto bundle = NSBundle::mainBundle();
-    return bundle ? bundle->localizedStringForKey(key, "", "") : key;
-}
-
 const char* const kSectionTitles[] = {"iPod Library", "Ringtones", "Alert tones", "Podcasts", "Audiobooks"};
 }  // namespace
 
 void QueueTableViewController::initWithStyle(UITableViewStyle style) {
     GenericTableViewController::initWithStyle(style);
     if (auto helper = coreDataHelper()) helper->setSectionNameKeyPath("QueueType");
-    setTitle(mainBundleText("Queue"));
-    auto import = UIBarButtonItem::initWithTitleStyleTargetAction(mainBundleText("Import"), UIBarButtonItemStylePlain,
+    setTitle(MainBundleText("Queue"));
+    auto import = UIBarButtonItem::initWithTitleStyleTargetAction(MainBundleText("Import"), UIBarButtonItemStylePlain,
                                                                   shared_from_this(), "processQueueItems");
     import->setEnabled(false);
     navigationItem()->setLeftBarButtonItem(import);
@@ -171,14 +166,14 @@ std::string QueueTableViewController::getHeaderText() {
     auto helper = coreDataHelper();
     auto list = helper ? helper->fetchedResultsController() : nullptr;
     if (list && list->numberOfFetchedObjects() > 0)
-        return " " + mainBundleText("Double tap on an audio file in single selection mode to edit its details before importing.");
-    return " " + mainBundleText("The queue is currently empty. To add audio files here, use the Apps or Files tab.");
+        return " " + MainBundleText("Double tap on an audio file in single selection mode to edit its details before importing.");
+    return " " + MainBundleText("The queue is currently empty. To add audio files here, use the Apps or Files tab.");
 }
 
 std::string QueueTableViewController::tableViewTitleForHeaderInSection(UITableView* table, long section) {
     std::string name = ContentTableViewController::tableViewTitleForHeaderInSection(table, section);
     for (int type = 0; type < 5; ++type)
-        if (name == std::to_string(type)) return mainBundleText(kSectionTitles[type]);
+        if (name == std::to_string(type)) return MainBundleText(kSectionTitles[type]);
     return name;
 }
 
