@@ -57,11 +57,7 @@ def choose(page, button):
 
 def file_menu(page, name):
     """The detail button of the file's row: its file menu."""
-    page.wait_for("the detail button of " + name, lambda: page.script("""
-        const row = [...document.querySelectorAll('#content .row')].find(r => r.querySelector('.text').textContent === arguments[0]);
-        const info = row && row.querySelector('.info');
-        if (info) info.click();
-        return !!info;""", name))
+    page.click_detail(name)
     return sheet(page, "the file menu of " + name, lambda s: s["title"] == name)
 
 

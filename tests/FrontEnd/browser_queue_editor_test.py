@@ -61,11 +61,7 @@ def run(args, work):
         page.wait_state("the app's files", lambda s: s["title"] == APP and SONG in s["rows"])
 
         # The song's file menu: "Add to...", then the iPod Library queue.
-        page.wait_for("the detail button of " + SONG, lambda: page.script("""
-            const row = [...document.querySelectorAll('#content .row')].find(r => r.querySelector('.text').textContent === arguments[0]);
-            const info = row && row.querySelector('.info');
-            if (info) info.click();
-            return !!info;""", SONG))
+        page.click_detail(SONG)
         page.tap("Add to...", "#modal-layer .sheet button", "Add to...")
         page.tap("the iPod Library queue", "#modal-layer .sheet button", "iPod Library queue")
         page.wait_state("the menus and the load screen to go", lambda s: s["sheet"] is None and s["alert"] is None and

@@ -48,12 +48,7 @@ def busy(page):
 
 def add_to_queue(page, name, queue):
     """The file's detail button, "Add to..." in its menu, then the queue."""
-    page.wait_for("the detail button of " + name, lambda: page.script("""
-        const row = [...document.querySelectorAll('#content .row')].find(
-            r => r.querySelector('.text') && r.querySelector('.text').textContent === arguments[0]);
-        const info = row && row.querySelector('.info');
-        if (info) info.click();
-        return !!info;""", name))
+    page.click_detail(name)
     sheet = page.wait_state("the file menu of " + name, lambda s: s["sheet"] is not None)["sheet"]
     if sheet["title"] != name or "Add to..." not in sheet["buttons"]:
         raise browser.Failure("the file menu of %s reads %r" % (name, sheet))

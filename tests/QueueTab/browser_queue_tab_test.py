@@ -48,11 +48,7 @@ def run(args, work):
         page.wait_state("the app's files", lambda s: s["title"] == APP and TONE in s["rows"])
 
         # The file menu: "Add to...", then the ringtone queue.
-        page.wait_for("the detail button of " + TONE, lambda: page.script("""
-            const row = [...document.querySelectorAll('#content .row')].find(r => r.querySelector('.text').textContent === arguments[0]);
-            const info = row && row.querySelector('.info');
-            if (info) info.click();
-            return !!info;""", TONE))
+        page.click_detail(TONE)
         page.tap("Add to...", "#modal-layer .sheet button", "Add to...")
         s = page.wait_state("the queues", lambda s: s["sheet"] is not None and s["sheet"]["title"] == "Add to...")
         if s["sheet"]["buttons"][:5] != ["iPod Library queue", "Ringtone queue", "Alert tone queue", "Podcast queue",

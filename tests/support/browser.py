@@ -304,6 +304,15 @@ class Page:
             for (let i = 0; i < arguments[1]; ++i) row.click();
             return true;""", text, times)
 
+    def click_detail(self, name):
+        """Waits until the row whose text is name shows its detail button and clicks it."""
+        wait_for("the detail button of " + name, lambda: self.driver.script("""
+            const row = [...document.querySelectorAll('#content .row')].find(
+                r => r.querySelector('.text') && r.querySelector('.text').textContent === arguments[0]);
+            const info = row && row.querySelector('.info');
+            if (info) info.click();
+            return !!info;""", name))
+
     def tap(self, what, css, text, times=1):
         """Waits until the element is there and clicks it."""
         wait_for(what, lambda: self.click_text(css, text, times))
